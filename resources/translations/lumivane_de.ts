@@ -1,0 +1,227 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE" sourcelanguage="en">
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Add Images</source>
+        <translation>Bilder hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add images</source>
+        <translation>Bilder hinzufügen</translation>
+    </message>
+    <message>
+        <source>Remove Selected Image</source>
+        <translation>Ausgewähltes Bild entfernen</translation>
+    </message>
+    <message>
+        <source>Remove selected file from the list</source>
+        <translation>Ausgewählte Datei aus der Liste entfernen</translation>
+    </message>
+    <message>
+        <source>Clear List</source>
+        <translation>Liste leeren</translation>
+    </message>
+    <message>
+        <source>Remove all files from the list</source>
+        <translation>Alle Dateien aus der Liste entfernen</translation>
+    </message>
+    <message>
+        <source>Save As...</source>
+        <translation>Speichern unter...</translation>
+    </message>
+    <message>
+        <source>Save the image under a new name</source>
+        <translation>Bild unter einem neuen Namen speichern</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Close this image</source>
+        <translation>Dieses Bild schließen</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Exit the application</source>
+        <translation>Anwendung beenden</translation>
+    </message>
+    <message>
+        <source>Copy to Clipboard</source>
+        <translation>In die Zwischenablage kopieren</translation>
+    </message>
+    <message>
+        <source>Copy image to clipboard</source>
+        <translation>Bild in die Zwischenablage kopieren</translation>
+    </message>
+    <message>
+        <source>Stitch</source>
+        <translation>Zusammenfügen</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Zuschneiden</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>Vergrößern</translation>
+    </message>
+    <message>
+        <source>Normal View</source>
+        <translation>Normalansicht</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>Verkleinern</translation>
+    </message>
+    <message>
+        <source>Zoom to Fit</source>
+        <translation>In Fenster einpassen</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Show the application&apos;s About box</source>
+        <translation>Informationen über die Anwendung anzeigen</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Show the application&apos;s Help</source>
+        <translation>Hilfe zur Anwendung anzeigen</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Ansicht</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>Bilder</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>Bereit</translation>
+    </message>
+    <message>
+        <source>Open Image</source>
+        <translation>Bild öffnen</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1.</source>
+        <translation>Kann die Datei %1 nicht lesen.</translation>
+    </message>
+    <message>
+        <source>Stitching...</source>
+        <translation>Bilder werden zusammengefügt...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Cannot stitch, not enough key points.</source>
+        <translation>Zusammenfügen nicht möglich, nicht genügend Schlüsselpunkte.</translation>
+    </message>
+    <message>
+        <source>Cannot stitch, not enough memory for a panorama this large.</source>
+        <translation>Zusammenfügen nicht möglich, nicht genügend Arbeitsspeicher für ein so großes Panorama.</translation>
+    </message>
+    <message>
+        <source>Cannot stitch, the panorama is too large.</source>
+        <translation>Zusammenfügen nicht möglich, das Panorama ist zu groß.</translation>
+    </message>
+    <message>
+        <source>Cannot stitch, the stitching library failed: %1</source>
+        <translation>Zusammenfügen nicht möglich, Fehler in der Bibliothek zum Zusammenfügen: %1</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1.</source>
+        <translation>Kann die Datei %1 nicht schreiben.</translation>
+    </message>
+    <message>
+        <source>File saved</source>
+        <translation>Datei wurde gespeichert</translation>
+    </message>
+    <message>
+        <source>The image has been modified.
+Do you want to save your changes?</source>
+        <translation>Das Bild wurde geändert.
+Möchten Sie die Änderungen speichern?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+</context>
+<context>
+    <name>QualityDlg</name>
+    <message>
+        <source>Quality</source>
+        <translation>Qualität</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>StitcherDlg</name>
+    <message>
+        <source>Stitcher Properties</source>
+        <translation>Eigenschaften für das Zusammenfügen</translation>
+    </message>
+    <message>
+        <source>Warp surface</source>
+        <translation>Projektionsfläche</translation>
+    </message>
+    <message>
+        <source>Plane</source>
+        <translation>Flach</translation>
+    </message>
+    <message>
+        <source>Cylindrical</source>
+        <translation>Zylindrisch</translation>
+    </message>
+    <message>
+        <source>Spherical</source>
+        <translation>Kugelförmig</translation>
+    </message>
+    <message>
+        <source>Fisheye</source>
+        <translation>Fischauge</translation>
+    </message>
+    <message>
+        <source>Stereographic</source>
+        <translation>Stereografisch</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,227 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja_JP" sourcelanguage="en">
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Add Images</source>
+        <translation>画像を追加</translation>
+    </message>
+    <message>
+        <source>Add images</source>
+        <translation>画像を追加します</translation>
+    </message>
+    <message>
+        <source>Remove Selected Image</source>
+        <translation>選択した画像を削除</translation>
+    </message>
+    <message>
+        <source>Remove selected file from the list</source>
+        <translation>選択したファイルをリストから削除します</translation>
+    </message>
+    <message>
+        <source>Clear List</source>
+        <translation>リストをクリア</translation>
+    </message>
+    <message>
+        <source>Remove all files from the list</source>
+        <translation>リストからすべてのファイルを削除します</translation>
+    </message>
+    <message>
+        <source>Save As...</source>
+        <translation>名前を付けて保存...</translation>
+    </message>
+    <message>
+        <source>Save the image under a new name</source>
+        <translation>画像を新しい名前で保存します</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>Close this image</source>
+        <translation>この画像を閉じます</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>終了</translation>
+    </message>
+    <message>
+        <source>Exit the application</source>
+        <translation>アプリケーションを終了します</translation>
+    </message>
+    <message>
+        <source>Copy to Clipboard</source>
+        <translation>クリップボードにコピー</translation>
+    </message>
+    <message>
+        <source>Copy image to clipboard</source>
+        <translation>画像をクリップボードにコピーします</translation>
+    </message>
+    <message>
+        <source>Stitch</source>
+        <translation>合成</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>トリミング</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>拡大</translation>
+    </message>
+    <message>
+        <source>Normal View</source>
+        <translation>等倍表示</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>縮小</translation>
+    </message>
+    <message>
+        <source>Zoom to Fit</source>
+        <translation>ウィンドウに合わせる</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>バージョン情報</translation>
+    </message>
+    <message>
+        <source>Show the application&apos;s About box</source>
+        <translation>アプリケーションのバージョン情報を表示します</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>ヘルプ</translation>
+    </message>
+    <message>
+        <source>Show the application&apos;s Help</source>
+        <translation>アプリケーションのヘルプを表示します</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>ファイル</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>編集</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>表示</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>画像</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>準備完了</translation>
+    </message>
+    <message>
+        <source>Open Image</source>
+        <translation>画像を開く</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1.</source>
+        <translation>%1を読み込めません</translation>
+    </message>
+    <message>
+        <source>Stitching...</source>
+        <translation>合成中...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Cannot stitch, not enough key points.</source>
+        <translation>特徴点が足りないため合成できません</translation>
+    </message>
+    <message>
+        <source>Cannot stitch, not enough memory for a panorama this large.</source>
+        <translation>メモリが足りないため、この大きさのパノラマは合成できません</translation>
+    </message>
+    <message>
+        <source>Cannot stitch, the panorama is too large.</source>
+        <translation>パノラマが大きすぎるため合成できません</translation>
+    </message>
+    <message>
+        <source>Cannot stitch, the stitching library failed: %1</source>
+        <translation>合成ライブラリでエラーが発生したため合成できません: %1</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>名前を付けて保存</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1.</source>
+        <translation>%1を書き込めません</translation>
+    </message>
+    <message>
+        <source>File saved</source>
+        <translation>ファイルを保存しました。</translation>
+    </message>
+    <message>
+        <source>The image has been modified.
+Do you want to save your changes?</source>
+        <translation>画像は変更されています。
+変更を保存しますか？</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>はい</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>いいえ</translation>
+    </message>
+</context>
+<context>
+    <name>QualityDlg</name>
+    <message>
+        <source>Quality</source>
+        <translation>画像品質</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+</context>
+<context>
+    <name>StitcherDlg</name>
+    <message>
+        <source>Stitcher Properties</source>
+        <translation>合成のプロパティ</translation>
+    </message>
+    <message>
+        <source>Warp surface</source>
+        <translation>投影面</translation>
+    </message>
+    <message>
+        <source>Plane</source>
+        <translation>平面</translation>
+    </message>
+    <message>
+        <source>Cylindrical</source>
+        <translation>円筒形</translation>
+    </message>
+    <message>
+        <source>Spherical</source>
+        <translation>球形</translation>
+    </message>
+    <message>
+        <source>Fisheye</source>
+        <translation>魚眼</translation>
+    </message>
+    <message>
+        <source>Stereographic</source>
+        <translation>ステレオ投影</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+</context>
+</TS>
