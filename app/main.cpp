@@ -1,0 +1,22 @@
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/startup.h"
+
+#include <QApplication>
+#include <QTranslator>
+
+int main(int argc, char *argv[])
+{
+    Startup::registerResources();
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName("Lumivane");
+    QCoreApplication::setOrganizationName("Quendrik");
+
+    QTranslator translator;
+    Startup::loadTranslation(translator, QLocale::system());
+    app.installTranslator(&translator);
+
+    auto *mainWindow = new MainWindow;
+    app.setStyleSheet(Startup::styleSheet());
+    mainWindow->showNormal();
+    return app.exec();
+}

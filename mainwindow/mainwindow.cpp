@@ -1,0 +1,257 @@
+#include "mainwindow/mainwindow.h"
+
+#include "dialogs/aboutdlg.h"
+#include "dialogs/qualitydlg.h"
+#include "dialogs/stitcherdlg.h"
+#include "stitching/stitcherthread.h"
+#include "view/draggablescrollarea.h"
+#include "view/imageviewer.h"
+#include "view/recttracker.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QProgressDialog>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QToolBar>
+
+MainWindow::MainWindow()
+{
+    cropRect = QRect();
+    setContextMenuPolicy(Qt::NoContextMenu);
+    resultImage = nullptr;
+
+    stitcherThread = new StitcherThread(this);
+    connect(stitcherThread, &QThread::finished, this, &MainWindow::stitchingFinished);
+    connect(this, &MainWindow::progress, this, &MainWindow::threadProgress);
+
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    progressDlg = new QProgressDialog(tr("Stitching..."), tr("Cancel"), 0, 0, this,
+                                      Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    progressDlg->setCancelButton(nullptr);
+    // A fresh QProgressDialog shows itself after its minimum duration; it must only
+    // appear when a stitch starts.
+    progressDlg->reset();
+    progressDlg->hide();
+
+    aboutDlg = new AboutDlg(this);
+    qualityDlg = new QualityDlg(this);
+    stitcherDlg = new StitcherDlg(this);
+
+    imageViewer = new ImageViewer(nullptr);
+    imageViewer->setBackgroundRole(QPalette::Base);
+    imageViewer->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    connect(imageViewer, &ImageViewer::zoomFactorChanged, this, &MainWindow::zoomFactorChanged);
+
+    rectTracker = new RectTracker(imageViewer);
+    rectTracker->setHandleSize(8);
+    rectTracker->updateHandles();
+    connect(rectTracker, &RectTracker::rectChanged, this, &MainWindow::rectChanged);
+    rectTracker->hide();
+
+    scrollArea = new DraggableScrollArea(nullptr);
+    scrollArea->setBackgroundRole(QPalette::Dark);
+    scrollArea->setWidget(imageViewer);
+    scrollArea->setWidgetResizable(true);
+
+    imageList = new QListWidget(this);
+    imageList->setIconSize(QSize(256, 256));
+    imageList->setSelectionMode(QAbstractItemView::SingleSelection);
+    imageList->setFlow(QListView::TopToBottom);
+    connect(imageList, &QListWidget::currentItemChanged, this, &MainWindow::currentItemChanged);
+
+    setMinimumSize(800, 600);
+    setCentralWidget(scrollArea);
+
+    imagesDock = new QDockWidget(tr("Images"), this);
+    imagesDock->setMaximumWidth(300);
+    imagesDock->setMinimumWidth(300);
+    imagesDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    imagesDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    addDockWidget(Qt::LeftDockWidgetArea, imagesDock);
+    imagesDock->setTitleBarWidget(new QWidget(this));
+    imagesDock->setWidget(imageList);
+
+    setAcceptDrops(true);
+
+    createActions();
+    createMenus();
+    createToolBars();
+
+    statusBar()->showMessage(tr("Ready"));
+
+    readSettings();
+
+    const QStringList pictures =
+        QStandardPaths::standardLocations(QStandardPaths::PicturesLocation);
+    setWindowFilePath(pictures.isEmpty() ? QString() : pictures.first());
+}
+
+QAction *MainWindow::createAction(const QString &text, const QString &statusTip,
+                                  const QString &icon, const QString &disabledIcon)
+{
+    auto *action = new QAction(text, this);
+    action->setStatusTip(statusTip);
+    if (!icon.isEmpty()) {
+        QIcon actionIcon(icon);
+        if (!disabledIcon.isEmpty())
+            actionIcon.addPixmap(QPixmap(disabledIcon), QIcon::Disabled, QIcon::Off);
+        action->setIcon(actionIcon);
+    }
+    return action;
+}
+
+void MainWindow::createActions()
+{
+    addImageAct = createAction(tr("Add Images"), tr("Add images"), ":/img/add.png", QString());
+    connect(addImageAct, &QAction::triggered, this, &MainWindow::addImage);
+
+    removeImageAct =
+        createAction(tr("Remove Selected Image"), tr("Remove selected file from the list"),
+                     ":/img/remove.png", ":/img/remove-disabled.png");
+    removeImageAct->setEnabled(false);
+    connect(removeImageAct, &QAction::triggered, this, &MainWindow::removeImage);
+
+    clearListAct = createAction(tr("Clear List"), tr("Remove all files from the list"),
+                                ":/img/clear.png", ":/img/clear-disabled.png");
+    clearListAct->setEnabled(false);
+    connect(clearListAct, &QAction::triggered, this, &MainWindow::clearList);
+
+    saveAsAct = createAction(tr("Save As..."), tr("Save the image under a new name"),
+                             ":/img/save.png", ":/img/save-disabled.png");
+    saveAsAct->setShortcuts(QKeySequence::SaveAs);
+    saveAsAct->setEnabled(false);
+    connect(saveAsAct, &QAction::triggered, this, &MainWindow::saveAs);
+
+    closeAct = createAction(tr("Close"), tr("Close this image"), QString(), QString());
+    closeAct->setShortcut(QKeySequence(QKeySequence::Close));
+    closeAct->setEnabled(false);
+    connect(closeAct, &QAction::triggered, this, &MainWindow::closeImage);
+
+    exitAct = createAction(tr("Exit"), tr("Exit the application"), QString(), QString());
+    exitAct->setShortcuts(QKeySequence::Quit);
+    connect(exitAct, &QAction::triggered, qApp, &QApplication::closeAllWindows);
+
+    copyAct =
+        createAction(tr("Copy to Clipboard"), tr("Copy image to clipboard"), QString(), QString());
+    copyAct->setShortcuts(QKeySequence::Copy);
+    copyAct->setEnabled(false);
+    connect(copyAct, &QAction::triggered, this, &MainWindow::copyToClipboard);
+
+    stitchAct = createAction(tr("Stitch"), tr("Stitch"), ":/img/run.png", ":/img/run-disabled.png");
+    stitchAct->setEnabled(false);
+    connect(stitchAct, &QAction::triggered, this, &MainWindow::stitch);
+
+    cropAct = createAction(tr("Crop"), tr("Crop"), ":/img/crop.png", ":/img/crop-disabled.png");
+    cropAct->setEnabled(false);
+    connect(cropAct, &QAction::triggered, this, &MainWindow::crop);
+
+    createViewActions();
+
+    aboutAct = createAction(tr("About"), tr("Show the application's About box"),
+                            ":/img/information.png", QString());
+    connect(aboutAct, &QAction::triggered, this, &MainWindow::about);
+
+    helpAct =
+        createAction(tr("Help"), tr("Show the application's Help"), ":/img/help.png", QString());
+    helpAct->setShortcuts(QKeySequence::HelpContents);
+    connect(helpAct, &QAction::triggered, this, &MainWindow::help);
+}
+
+void MainWindow::createViewActions()
+{
+    zoomInAct = createAction(tr("Zoom In"), tr("Zoom In"), ":/img/zoom-in.png",
+                             ":/img/zoom-in-disabled.png");
+    zoomInAct->setShortcuts(QKeySequence::ZoomIn);
+    zoomInAct->setEnabled(false);
+    connect(zoomInAct, &QAction::triggered, this, &MainWindow::zoomIn);
+
+    normalSizeAct = createAction(tr("Normal View"), tr("Normal View"), ":/img/normal-view.png",
+                                 ":/img/normal-view-disabled.png");
+    normalSizeAct->setEnabled(false);
+    connect(normalSizeAct, &QAction::triggered, this, &MainWindow::normalSize);
+
+    zoomOutAct = createAction(tr("Zoom Out"), tr("Zoom Out"), ":/img/zoom-out.png",
+                              ":/img/zoom-out-disabled.png");
+    zoomOutAct->setShortcuts(QKeySequence::ZoomOut);
+    zoomOutAct->setEnabled(false);
+    connect(zoomOutAct, &QAction::triggered, this, &MainWindow::zoomOut);
+
+    zoomToFitAct = createAction(tr("Zoom to Fit"), tr("Zoom to Fit"), ":/img/zoom-to-fit.png",
+                                ":/img/zoom-to-fit-disabled.png");
+    zoomToFitAct->setEnabled(false);
+    connect(zoomToFitAct, &QAction::triggered, this, &MainWindow::zoomToFit);
+}
+
+void MainWindow::createMenus()
+{
+    fileMenu = menuBar()->addMenu(tr("File"));
+    fileMenu->addAction(saveAsAct);
+    fileMenu->addSeparator();
+    fileMenu->addAction(closeAct);
+    fileMenu->addAction(exitAct);
+
+    editMenu = menuBar()->addMenu(tr("Edit"));
+    editMenu->addAction(addImageAct);
+    editMenu->addAction(removeImageAct);
+    editMenu->addAction(clearListAct);
+    editMenu->addSeparator();
+    editMenu->addAction(stitchAct);
+    editMenu->addAction(cropAct);
+    editMenu->addSeparator();
+    editMenu->addAction(copyAct);
+
+    viewMenu = menuBar()->addMenu(tr("View"));
+    viewMenu->addAction(zoomInAct);
+    viewMenu->addAction(zoomOutAct);
+    viewMenu->addAction(normalSizeAct);
+    viewMenu->addSeparator();
+    viewMenu->addAction(zoomToFitAct);
+
+    menuBar()->addSeparator();
+
+    helpMenu = menuBar()->addMenu(tr("Help"));
+    helpMenu->addAction(aboutAct);
+    helpMenu->addAction(helpAct);
+}
+
+QToolBar *MainWindow::createToolBar(const QString &title, const QList<QAction *> &actions)
+{
+    QToolBar *toolBar = addToolBar(title);
+    toolBar->setIconSize(QSize(32, 32));
+    toolBar->setMovable(false);
+    toolBar->addActions(actions);
+    return toolBar;
+}
+
+void MainWindow::createToolBars()
+{
+    fileToolBar = createToolBar(tr("File"), {saveAsAct});
+    editToolBar =
+        createToolBar(tr("Edit"), {addImageAct, removeImageAct, clearListAct, stitchAct, cropAct});
+    viewToolBar = createToolBar(tr("View"), {zoomInAct, zoomOutAct, normalSizeAct, zoomToFitAct});
+    helpToolBar = createToolBar(tr("Help"), {aboutAct, helpAct});
+}
+
+void MainWindow::updateActions()
+{
+    const bool hasImage = imageViewer->image() != nullptr;
+    closeAct->setEnabled(hasImage);
+    saveAsAct->setEnabled(hasImage);
+    cropAct->setEnabled(hasImage);
+    copyAct->setEnabled(hasImage);
+    rectTracker->setVisible(hasImage);
+    zoomInAct->setEnabled(hasImage);
+    zoomOutAct->setEnabled(hasImage);
+    normalSizeAct->setEnabled(hasImage);
+    zoomToFitAct->setEnabled(hasImage);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    event->acceptProposedAction();
+}

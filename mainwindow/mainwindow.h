@@ -1,0 +1,125 @@
+#ifndef LUMIVANE_MAINWINDOW_H
+#define LUMIVANE_MAINWINDOW_H
+
+#include <QMainWindow>
+#include <QRect>
+
+class AboutDlg;
+class DraggableScrollArea;
+class ImageViewer;
+class QualityDlg;
+class QAction;
+class QDockWidget;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QProgressDialog;
+class QToolBar;
+class RectTracker;
+class StitcherDlg;
+class StitcherThread;
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+    // The worker runs stitchImages(); nothing else outside the window may.
+    friend class StitcherThread;
+    // Tests drive the window through its real members and slots.
+    friend class MainWindowTester;
+
+public:
+    MainWindow();
+
+signals:
+    void progress(int val);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private slots:
+    bool saveAs();
+    void closeImage();
+    void zoomIn();
+    void zoomOut();
+    void normalSize();
+    void zoomToFit();
+    void copyToClipboard();
+    void stitch();
+    void addImage();
+    void removeImage();
+    void clearList();
+    void crop();
+    void zoomFactorChanged(float zoomFactor);
+    void about();
+    void help();
+    void stitchingFinished();
+    void rectChanged(const QRect &oldCorpus);
+    void currentItemChanged(QListWidgetItem *current, QListWidgetItem *previous);
+    void threadProgress(int val);
+
+private:
+    void createActions();
+    void createViewActions();
+    void createMenus();
+    void createToolBars();
+    void updateActions();
+    void updateListActions();
+    QAction *createAction(const QString &text, const QString &statusTip, const QString &icon,
+                          const QString &disabledIcon);
+    QToolBar *createToolBar(const QString &title, const QList<QAction *> &actions);
+
+    bool addImageFile(const QString &fileName);
+    void stitchImages();
+    bool saveFile(const QString &fileName, int quality);
+    void setCurrentFile(const QString &fileName);
+    bool maybeSave();
+    void centerView();
+    void readSettings();
+    void writeSettings();
+
+    int defaultQuality = 80;
+    AboutDlg *aboutDlg = nullptr;
+    QProgressDialog *progressDlg = nullptr;
+    QualityDlg *qualityDlg = nullptr;
+    StitcherDlg *stitcherDlg = nullptr;
+    QListWidget *imageList = nullptr;
+    QDockWidget *imagesDock = nullptr;
+    RectTracker *rectTracker = nullptr;
+    DraggableScrollArea *scrollArea = nullptr;
+    ImageViewer *imageViewer = nullptr;
+    QImage *resultImage = nullptr;
+    QRect cropRect;
+    StitcherThread *stitcherThread = nullptr;
+
+    QMenu *fileMenu = nullptr;
+    QMenu *editMenu = nullptr;
+    QMenu *viewMenu = nullptr;
+    QMenu *helpMenu = nullptr;
+
+    QToolBar *fileToolBar = nullptr;
+    QToolBar *editToolBar = nullptr;
+    QToolBar *viewToolBar = nullptr;
+    QToolBar *helpToolBar = nullptr;
+
+    QAction *saveAsAct = nullptr;
+    QAction *copyAct = nullptr;
+    QAction *closeAct = nullptr;
+    QAction *exitAct = nullptr;
+    QAction *zoomInAct = nullptr;
+    QAction *zoomOutAct = nullptr;
+    QAction *normalSizeAct = nullptr;
+    QAction *zoomToFitAct = nullptr;
+    QAction *stitchAct = nullptr;
+    QAction *cropAct = nullptr;
+    QAction *addImageAct = nullptr;
+    QAction *removeImageAct = nullptr;
+    QAction *clearListAct = nullptr;
+    QAction *aboutAct = nullptr;
+    QAction *helpAct = nullptr;
+};
+
+#endif // LUMIVANE_MAINWINDOW_H

@@ -1,0 +1,33 @@
+#include "mainwindow/startup.h"
+
+#include <QFile>
+#include <QTranslator>
+
+// Q_INIT_RESOURCE must be used outside any namespace.
+static void registerBuiltInResources()
+{
+    Q_INIT_RESOURCE(resources);
+    Q_INIT_RESOURCE(translations);
+}
+
+namespace Startup {
+
+void registerResources()
+{
+    registerBuiltInResources();
+}
+
+bool loadTranslation(QTranslator &translator, const QLocale &locale)
+{
+    return translator.load("lumivane_" + locale.name(), ":/translations");
+}
+
+QString styleSheet()
+{
+    QFile file(":/style.css");
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace Startup

@@ -1,0 +1,24 @@
+#ifndef LUMIVANE_STARTUP_H
+#define LUMIVANE_STARTUP_H
+
+#include <QLocale>
+#include <QString>
+
+class QTranslator;
+
+// Start-up steps shared by the program's entry point and the tests.
+namespace Startup {
+
+// Registers the built-in resources (icons, style sheet, catalogues).
+void registerResources();
+
+// Loads the catalogue for a locale from ":/translations"; German of any country
+// finds lumivane_de.qm. Returns whether a catalogue was found.
+bool loadTranslation(QTranslator &translator, const QLocale &locale);
+
+// The application style sheet; empty when it cannot be read.
+QString styleSheet();
+
+} // namespace Startup
+
+#endif // LUMIVANE_STARTUP_H

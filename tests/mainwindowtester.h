@@ -1,0 +1,82 @@
+#ifndef LUMIVANE_MAINWINDOWTESTER_H
+#define LUMIVANE_MAINWINDOWTESTER_H
+
+// Reaches the main window's private members so tests can drive the real window
+// through its own slots and inspect its state.
+
+#include "dialogs/aboutdlg.h"
+#include "dialogs/qualitydlg.h"
+#include "dialogs/stitcherdlg.h"
+#include "mainwindow/mainwindow.h"
+#include "stitching/stitcherthread.h"
+#include "view/draggablescrollarea.h"
+#include "view/imageviewer.h"
+#include "view/recttracker.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QImage>
+#include <QListWidget>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QToolBar>
+
+class MainWindowTester
+{
+public:
+    explicit MainWindowTester(MainWindow *window) : w(window) {}
+
+    int &defaultQuality() { return w->defaultQuality; }
+    AboutDlg *aboutDlg() const { return w->aboutDlg; }
+    QProgressDialog *progressDlg() const { return w->progressDlg; }
+    QualityDlg *qualityDlg() const { return w->qualityDlg; }
+    StitcherDlg *stitcherDlg() const { return w->stitcherDlg; }
+    QListWidget *imageList() const { return w->imageList; }
+    QDockWidget *imagesDock() const { return w->imagesDock; }
+    RectTracker *rectTracker() const { return w->rectTracker; }
+    DraggableScrollArea *scrollArea() const { return w->scrollArea; }
+    ImageViewer *imageViewer() const { return w->imageViewer; }
+    QImage *&resultImage() { return w->resultImage; }
+    QRect &cropRect() { return w->cropRect; }
+    StitcherThread *stitcherThread() const { return w->stitcherThread; }
+
+    QMenu *fileMenu() const { return w->fileMenu; }
+    QMenu *editMenu() const { return w->editMenu; }
+    QMenu *viewMenu() const { return w->viewMenu; }
+    QMenu *helpMenu() const { return w->helpMenu; }
+    QToolBar *fileToolBar() const { return w->fileToolBar; }
+    QToolBar *editToolBar() const { return w->editToolBar; }
+    QToolBar *viewToolBar() const { return w->viewToolBar; }
+    QToolBar *helpToolBar() const { return w->helpToolBar; }
+
+    QAction *saveAsAct() const { return w->saveAsAct; }
+    QAction *copyAct() const { return w->copyAct; }
+    QAction *closeAct() const { return w->closeAct; }
+    QAction *exitAct() const { return w->exitAct; }
+    QAction *zoomInAct() const { return w->zoomInAct; }
+    QAction *zoomOutAct() const { return w->zoomOutAct; }
+    QAction *normalSizeAct() const { return w->normalSizeAct; }
+    QAction *zoomToFitAct() const { return w->zoomToFitAct; }
+    QAction *stitchAct() const { return w->stitchAct; }
+    QAction *cropAct() const { return w->cropAct; }
+    QAction *addImageAct() const { return w->addImageAct; }
+    QAction *removeImageAct() const { return w->removeImageAct; }
+    QAction *clearListAct() const { return w->clearListAct; }
+    QAction *aboutAct() const { return w->aboutAct; }
+    QAction *helpAct() const { return w->helpAct; }
+
+    bool addImageFile(const QString &fileName) { return w->addImageFile(fileName); }
+    void stitchImages() { w->stitchImages(); }
+    bool saveFile(const QString &fileName, int quality) { return w->saveFile(fileName, quality); }
+    void setCurrentFile(const QString &fileName) { w->setCurrentFile(fileName); }
+    bool maybeSave() { return w->maybeSave(); }
+    void centerView() { w->centerView(); }
+    void updateActions() { w->updateActions(); }
+    void readSettings() { w->readSettings(); }
+    void writeSettings() { w->writeSettings(); }
+
+private:
+    MainWindow *w;
+};
+
+#endif // LUMIVANE_MAINWINDOWTESTER_H

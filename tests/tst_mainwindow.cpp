@@ -1,0 +1,381 @@
+// Start-up state of the main window: actions, menus, tool bars, dock, resources
+// and the style sheet as the user first sees them.
+
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/startup.h"
+#include "mainwindowtester.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QFile>
+#include <QImageReader>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void actions_data();
+    void actions();
+    void menus_data();
+    void menus();
+    void toolBars_data();
+    void toolBars();
+    void windowFrame();
+    void dockIsFixed();
+    void resourceInventory_data();
+    void resourceInventory();
+    void textureIsProgressiveJpeg();
+    void disabledActionsShowTheirOwnPicture_data();
+    void disabledActionsShowTheirOwnPicture();
+    void styleSheetIsInForce();
+    void dragOfAnyDataIsAccepted();
+
+private:
+    QAction *action(const QString &member) const;
+    static QStringList entries(const QList<QAction *> &actions);
+
+    MainWindow *window = nullptr;
+};
+
+void TestMainWindow::initTestCase()
+{
+    Startup::registerResources();
+    QCoreApplication::setApplicationName("Lumivane");
+    QCoreApplication::setOrganizationName("Quendrik");
+    qApp->setStyleSheet(Startup::styleSheet());
+}
+
+void TestMainWindow::init()
+{
+    window = new MainWindow;
+}
+
+void TestMainWindow::cleanup()
+{
+    delete window;
+    window = nullptr;
+}
+
+QAction *TestMainWindow::action(const QString &member) const
+{
+    MainWindowTester t(window);
+    const QMap<QString, QAction *> byMember = {
+        {"addImageAct", t.addImageAct()},
+        {"removeImageAct", t.removeImageAct()},
+        {"clearListAct", t.clearListAct()},
+        {"saveAsAct", t.saveAsAct()},
+        {"closeAct", t.closeAct()},
+        {"exitAct", t.exitAct()},
+        {"copyAct", t.copyAct()},
+        {"stitchAct", t.stitchAct()},
+        {"cropAct", t.cropAct()},
+        {"zoomInAct", t.zoomInAct()},
+        {"normalSizeAct", t.normalSizeAct()},
+        {"zoomOutAct", t.zoomOutAct()},
+        {"zoomToFitAct", t.zoomToFitAct()},
+        {"aboutAct", t.aboutAct()},
+        {"helpAct", t.helpAct()},
+    };
+    return byMember.value(member);
+}
+
+QStringList TestMainWindow::entries(const QList<QAction *> &actions)
+{
+    QStringList texts;
+    for (QAction *a : actions)
+        texts << (a->isSeparator() ? QString("|") : a->text());
+    return texts;
+}
+
+void TestMainWindow::actions_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("statusTip");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QList<QKeySequence>>("shortcuts");
+
+    using KS = QKeySequence;
+    const auto all = [](KS::StandardKey key) { return KS::keyBindings(key); };
+    const QList<KS> none;
+    QTest::newRow("add") << "addImageAct"
+                         << "Add Images"
+                         << "Add images" << true << none;
+    QTest::newRow("remove") << "removeImageAct"
+                            << "Remove Selected Image"
+                            << "Remove selected file from the list" << false << none;
+    QTest::newRow("clear") << "clearListAct"
+                           << "Clear List"
+                           << "Remove all files from the list" << false << none;
+    QTest::newRow("saveAs") << "saveAsAct"
+                            << "Save As..."
+                            << "Save the image under a new name" << false << all(KS::SaveAs);
+    QTest::newRow("close") << "closeAct"
+                           << "Close"
+                           << "Close this image" << false << QList<KS>{KS(KS::Close)};
+    QTest::newRow("exit") << "exitAct"
+                          << "Exit"
+                          << "Exit the application" << true << all(KS::Quit);
+    QTest::newRow("copy") << "copyAct"
+                          << "Copy to Clipboard"
+                          << "Copy image to clipboard" << false << all(KS::Copy);
+    QTest::newRow("stitch") << "stitchAct"
+                            << "Stitch"
+                            << "Stitch" << false << none;
+    QTest::newRow("crop") << "cropAct"
+                          << "Crop"
+                          << "Crop" << false << none;
+    QTest::newRow("zoomIn") << "zoomInAct"
+                            << "Zoom In"
+                            << "Zoom In" << false << all(KS::ZoomIn);
+    QTest::newRow("normal") << "normalSizeAct"
+                            << "Normal View"
+                            << "Normal View" << false << none;
+    QTest::newRow("zoomOut") << "zoomOutAct"
+                             << "Zoom Out"
+                             << "Zoom Out" << false << all(KS::ZoomOut);
+    QTest::newRow("fit") << "zoomToFitAct"
+                         << "Zoom to Fit"
+                         << "Zoom to Fit" << false << none;
+    QTest::newRow("about") << "aboutAct"
+                           << "About"
+                           << "Show the application's About box" << true << none;
+    QTest::newRow("help") << "helpAct"
+                          << "Help"
+                          << "Show the application's Help" << true << all(KS::HelpContents);
+}
+
+void TestMainWindow::actions()
+{
+    QFETCH(QString, member);
+    QFETCH(QString, text);
+    QFETCH(QString, statusTip);
+    QFETCH(bool, enabled);
+    QFETCH(QList<QKeySequence>, shortcuts);
+    QAction *a = action(member);
+    QVERIFY(a);
+    QCOMPARE(a->text(), text);
+    QCOMPARE(a->statusTip(), statusTip);
+    QCOMPARE(a->isEnabled(), enabled);
+    QCOMPARE(a->shortcuts(), shortcuts);
+    QCOMPARE(a->parent(), window);
+}
+
+void TestMainWindow::menus_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("file") << 0 << "File" << QStringList{"Save As...", "|", "Close", "Exit"};
+    QTest::newRow("edit") << 1 << "Edit" << QStringList{"Add Images", "Remove Selected Image",
+                                                        "Clear List", "|",
+                                                        "Stitch",     "Crop",
+                                                        "|",          "Copy to Clipboard"};
+    QTest::newRow("view") << 2 << "View"
+                          << QStringList{"Zoom In", "Zoom Out", "Normal View", "|", "Zoom to Fit"};
+    QTest::newRow("help") << 4 << "Help" << QStringList{"About", "Help"};
+}
+
+void TestMainWindow::menus()
+{
+    QFETCH(int, index);
+    QFETCH(QString, title);
+    QFETCH(QStringList, expected);
+    const QList<QAction *> bar = window->menuBar()->actions();
+    QCOMPARE(bar.size(), 5);
+    QVERIFY2(bar.at(3)->isSeparator(), "a separator stands between View and Help");
+    QAction *menuAction = bar.at(index);
+    QVERIFY(menuAction->menu());
+    QCOMPARE(menuAction->text(), title);
+    QCOMPARE(entries(menuAction->menu()->actions()), expected);
+}
+
+void TestMainWindow::toolBars_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("file") << 0 << "File" << QStringList{"Save As..."};
+    QTest::newRow("edit") << 1 << "Edit"
+                          << QStringList{"Add Images", "Remove Selected Image", "Clear List",
+                                         "Stitch", "Crop"};
+    QTest::newRow("view") << 2 << "View"
+                          << QStringList{"Zoom In", "Zoom Out", "Normal View", "Zoom to Fit"};
+    QTest::newRow("help") << 3 << "Help" << QStringList{"About", "Help"};
+}
+
+void TestMainWindow::toolBars()
+{
+    QFETCH(int, index);
+    QFETCH(QString, title);
+    QFETCH(QStringList, expected);
+    const QList<QToolBar *> bars =
+        window->findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(bars.size(), 4);
+    QToolBar *bar = bars.at(index);
+    QCOMPARE(bar->windowTitle(), title);
+    QCOMPARE(bar->iconSize(), QSize(32, 32));
+    QVERIFY(!bar->isMovable());
+    QCOMPARE(window->toolBarArea(bar), Qt::TopToolBarArea);
+    QCOMPARE(entries(bar->actions()), expected);
+}
+
+void TestMainWindow::windowFrame()
+{
+    MainWindowTester t(window);
+    QCOMPARE(window->minimumSize(), QSize(800, 600));
+    QCOMPARE(window->contextMenuPolicy(), Qt::NoContextMenu);
+    QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
+    QVERIFY(window->acceptDrops());
+    QCOMPARE(window->statusBar()->currentMessage(), QString("Ready"));
+    QCOMPARE(window->centralWidget(), static_cast<QWidget *>(t.scrollArea()));
+    QCOMPARE(window->windowFilePath(),
+             QStandardPaths::standardLocations(QStandardPaths::PicturesLocation).value(0));
+    QVERIFY(t.rectTracker()->isHidden());
+    QVERIFY(t.resultImage() == nullptr);
+    QVERIFY(t.cropRect().isNull());
+    QVERIFY(t.progressDlg()->isHidden());
+}
+
+void TestMainWindow::dockIsFixed()
+{
+    MainWindowTester t(window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QDockWidget *dock = t.imagesDock();
+    QCOMPARE(dock->windowTitle(), QString("Images"));
+    QCOMPARE(dock->width(), 300);
+    QCOMPARE(dock->features(), QDockWidget::NoDockWidgetFeatures);
+    QCOMPARE(window->dockWidgetArea(dock), Qt::LeftDockWidgetArea);
+    QCOMPARE(dock->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    QVERIFY(dock->titleBarWidget());
+    QCOMPARE(QByteArray(dock->titleBarWidget()->metaObject()->className()), QByteArray("QWidget"));
+    QCOMPARE(dock->widget(), static_cast<QWidget *>(t.imageList()));
+    QVERIFY(window->width() >= 800 && window->height() >= 600);
+}
+
+void TestMainWindow::resourceInventory_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QSize>("size");
+    const QSize icon(32, 32);
+    for (const char *name : {"remove", "clear", "save", "run", "crop", "zoom-in", "zoom-out",
+                             "normal-view", "zoom-to-fit"}) {
+        QTest::newRow(name) << QString(":/img/%1.png").arg(name) << icon;
+        QTest::newRow(qPrintable(QString(name) + "-disabled"))
+            << QString(":/img/%1-disabled.png").arg(name) << icon;
+    }
+    QTest::newRow("add") << ":/img/add.png" << icon;
+    QTest::newRow("information") << ":/img/information.png" << icon;
+    QTest::newRow("help") << ":/img/help.png" << icon;
+    QTest::newRow("app-icon") << ":/img/app-icon.png" << QSize(128, 128);
+    QTest::newRow("texture") << ":/img/texture.jpg" << QSize(400, 400);
+    QTest::newRow("menubar-item") << ":/img/menubar-item.png" << QSize(300, 10);
+    QTest::newRow("button") << ":/img/button.png" << QSize(113, 31);
+    QTest::newRow("button-hover") << ":/img/button-hover.png" << QSize(113, 31);
+    QTest::newRow("slider-handle") << ":/img/slider-handle.png" << QSize(18, 18);
+    QTest::newRow("arrow-down") << ":/img/arrow-down.png" << QSize(7, 7);
+    QTest::newRow("arrow-up") << ":/img/arrow-up.png" << QSize(7, 7);
+    QTest::newRow("checkbox-indicator") << ":/img/checkbox-indicator.png" << QSize(16, 16);
+}
+
+void TestMainWindow::resourceInventory()
+{
+    QFETCH(QString, path);
+    QFETCH(QSize, size);
+    QImageReader reader(path);
+    QVERIFY2(reader.canRead(), qPrintable(path));
+    QCOMPARE(reader.size(), size);
+    QCOMPARE(reader.format(), path.endsWith(".jpg") ? QByteArray("jpeg") : QByteArray("png"));
+}
+
+void TestMainWindow::textureIsProgressiveJpeg()
+{
+    QFile file(":/img/texture.jpg");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    // A progressive JPEG announces its frame with the SOF2 marker.
+    QVERIFY(file.readAll().contains(QByteArray("\xFF\xC2", 2)));
+}
+
+void TestMainWindow::disabledActionsShowTheirOwnPicture_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("remove") << "removeImageAct"
+                            << "remove";
+    QTest::newRow("clear") << "clearListAct"
+                           << "clear";
+    QTest::newRow("save") << "saveAsAct"
+                          << "save";
+    QTest::newRow("stitch") << "stitchAct"
+                            << "run";
+    QTest::newRow("crop") << "cropAct"
+                          << "crop";
+    QTest::newRow("zoomIn") << "zoomInAct"
+                            << "zoom-in";
+    QTest::newRow("zoomOut") << "zoomOutAct"
+                             << "zoom-out";
+    QTest::newRow("normal") << "normalSizeAct"
+                            << "normal-view";
+    QTest::newRow("fit") << "zoomToFitAct"
+                         << "zoom-to-fit";
+}
+
+void TestMainWindow::disabledActionsShowTheirOwnPicture()
+{
+    QFETCH(QString, member);
+    QFETCH(QString, picture);
+    QAction *a = action(member);
+    QVERIFY(!a->isEnabled());
+    const QImage shown = a->icon().pixmap(32, 32, QIcon::Disabled).toImage();
+    const QImage normal = a->icon().pixmap(32, 32, QIcon::Normal).toImage();
+    const QImage drawn = QImage(QString(":/img/%1-disabled.png").arg(picture));
+    QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32),
+             drawn.convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(normal.convertToFormat(QImage::Format_ARGB32),
+             QImage(QString(":/img/%1.png").arg(picture)).convertToFormat(QImage::Format_ARGB32));
+    QVERIFY(shown != normal);
+}
+
+void TestMainWindow::styleSheetIsInForce()
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QColor base("#2B2B2B");
+    const QImage status = window->statusBar()->grab().toImage();
+    QCOMPARE(QColor(status.pixel(status.width() / 2, status.height() / 2)), base);
+    const QImage menuBar = window->menuBar()->grab().toImage();
+    QCOMPARE(QColor(menuBar.pixel(menuBar.width() - 5, 3)), base);
+    // The menu bar's bottom line is drawn in its own darker colour.
+    QCOMPARE(QColor(menuBar.pixel(menuBar.width() - 5, menuBar.height() - 1)), QColor("#202020"));
+    const QColor text = window->menuBar()->palette().color(QPalette::WindowText);
+    QCOMPARE(text, QColor("#D3D3D3"));
+}
+
+void TestMainWindow::dragOfAnyDataIsAccepted()
+{
+    QMimeData plainText;
+    plainText.setText("not a file");
+    QDragEnterEvent event(QPoint(10, 10), Qt::CopyAction, &plainText, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(window, &event);
+    QVERIFY(event.isAccepted());
+    QCOMPARE(event.dropAction(), Qt::CopyAction);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages needed to build, run and test Lumivane.
+# Only missing packages are installed; run as root (or through sudo).
+set -euo pipefail
+
+packages=(
+    g++ make cmake pkg-config
+    qtbase5-dev qttools5-dev-tools qttools5-dev
+    qt5-image-formats-plugins     # TIFF reading and writing at run time
+    libopencv-dev
+    fonts-vlgothic fonts-dejavu-core   # Japanese and Cyrillic interface texts
+    xvfb xauth                     # a display for screenshots and manual runs without one
+    "$@"
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    sudo_cmd=()
+    [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+fi

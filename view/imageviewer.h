@@ -1,0 +1,43 @@
+#ifndef LUMIVANE_IMAGEVIEWER_H
+#define LUMIVANE_IMAGEVIEWER_H
+
+#include <QWidget>
+
+// Shows the current panorama scaled by a zoom factor, centred where the widget is
+// larger than the scaled image, and converts between image and widget coordinates.
+// It owns the image it shows.
+class ImageViewer : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr float minZoom = 0.0625f;
+    static constexpr float maxZoom = 16.0f;
+
+    explicit ImageViewer(QWidget *parent);
+    ~ImageViewer() override;
+
+    void setImage(QImage *image);
+    QImage *image() const { return m_image; }
+
+    float zoomFactor() const { return m_zoomFactor; }
+    void setZoomFactor(float factor);
+
+    QPoint mapFromImage(const QPoint &point) const;
+    QRect mapFromImage(const QRect &rect) const;
+    QPoint mapToImage(const QPoint &point) const;
+    QRect mapToImage(const QRect &rect) const;
+
+signals:
+    void zoomFactorChanged(float zoomFactor);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    float m_zoomFactor = 1.0f;
+    QImage *m_image = nullptr;
+};
+
+#endif // LUMIVANE_IMAGEVIEWER_H
