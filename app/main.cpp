@@ -2,6 +2,7 @@
 #include "mainwindow/startup.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTranslator>
 
 int main(int argc, char *argv[])
@@ -10,6 +11,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName("Lumivane");
     QCoreApplication::setOrganizationName("Quendrik");
+    // The window and task bar icon; the launcher uses the installed hicolor icon.
+    QApplication::setWindowIcon(QIcon(":/img/app-icon.png"));
+    QGuiApplication::setDesktopFileName("org.example.lumivane");
 
     QTranslator translator;
     Startup::loadTranslation(translator, QLocale::system());

@@ -10,6 +10,7 @@ packages=(
     libopencv-dev
     fonts-vlgothic fonts-dejavu-core   # Japanese and Cyrillic interface texts
     xvfb xauth                     # a display for screenshots and manual runs without one
+    desktop-file-utils appstream dpkg-dev   # launcher, metainfo and package checks
     "$@"
 )
 

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a finished build and checks its file list and
+# its dependencies.
+set -euo pipefail
+build_dir=$1
+cd "$build_dir"
+cpack -G DEB >/dev/null
+deb=$(ls -t lumivane_*.deb | head -n 1)
+echo "package: $deb"
+
+files=$(dpkg-deb -c "$deb" | awk '{print $6}')
+for path in ./usr/bin/lumivane \
+            ./usr/share/applications/org.example.lumivane.desktop \
+            ./usr/share/metainfo/org.example.lumivane.metainfo.xml \
+            ./usr/share/icons/hicolor/256x256/apps/lumivane.png \
+            ./usr/share/icons/hicolor/scalable/apps/lumivane.svg; do
+    grep -qxF "$path" <<<"$files" || { echo "missing in package: $path"; exit 1; }
+done
+
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "depends: $depends"
+for dep in libqt5widgets5 libqt5gui5 libqt5core5a libopencv-stitching406 libopencv-core406 \
+           qt5-image-formats-plugins fonts-vlgothic; do
+    grep -q "$dep" <<<"$depends" || { echo "missing dependency: $dep"; exit 1; }
+done
+echo "package contents and dependencies are complete"

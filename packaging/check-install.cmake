@@ -1,0 +1,23 @@
+# Installs the build into a scratch prefix and checks that every file a desktop
+# expects is where it looks for it.
+file(REMOVE_RECURSE ${WORK_DIR})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/usr
+    RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+set(expected
+    usr/bin/lumivane
+    usr/share/applications/org.example.lumivane.desktop
+    usr/share/metainfo/org.example.lumivane.metainfo.xml
+    usr/share/icons/hicolor/scalable/apps/lumivane.svg)
+foreach(size 16 22 24 32 48 64 128 256)
+    list(APPEND expected usr/share/icons/hicolor/${size}x${size}/apps/lumivane.png)
+endforeach()
+foreach(path ${expected})
+    if(NOT EXISTS ${WORK_DIR}/${path})
+        message(FATAL_ERROR "missing after install: ${path}")
+    endif()
+endforeach()
+list(LENGTH expected count)
+message(STATUS "all ${count} installed files present")
