@@ -1,0 +1,215 @@
+// Runs one stitch job on a folder of photos, without a window, and prints where
+// the time and memory go: decoding, the two conversions (next to a plain copy of
+// the same bytes), the library's stages and the peak resident size.
+
+#include "stitching/imageconversion.h"
+#include "stitching/stitchjob.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QImageReader>
+#include <QTextStream>
+
+#include <opencv2/core.hpp>
+
+#include <cstring>
+#include <memory>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+struct Timings
+{
+    double load = 0;
+    double convert = 0;
+    double convertCopy = 0;
+    double back = 0;
+    double backCopy = 0;
+};
+
+double secondsSince(const QElapsedTimer &clock)
+{
+    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+}
+
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB on Linux
+}
+
+// The same number of bytes moved by memcpy into fresh memory, as the conversions
+// write into fresh memory: what "memory speed" means here.
+double copySeconds(const void *source, size_t bytes)
+{
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<char[]> target(new char[bytes]);
+    std::memcpy(target.get(), source, bytes);
+    const double elapsed = secondsSince(clock);
+    volatile char sink = bytes ? target[bytes / 2] : 0;
+    (void)sink;
+    return elapsed;
+}
+
+QStringList photoFiles(const QString &folder)
+{
+    const QStringList filters = {"*.jpg", "*.jpeg", "*.JPG", "*.JPEG", "*.png",
+                                 "*.PNG", "*.bmp",  "*.tif", "*.tiff"};
+    QStringList files;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(filters, QDir::Files, QDir::Name))
+        files << dir.filePath(name);
+    return files;
+}
+
+std::vector<QImage> loadImages(const QStringList &files, Timings &timings)
+{
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<QImage> images;
+    for (const QString &file : files) {
+        QImageReader reader(file);
+        reader.setAutoTransform(true); // upright, as the image list shows them
+        QImage image = reader.read();
+        if (!image.isNull())
+            images.push_back(image);
+    }
+    timings.load = secondsSince(clock);
+    return images;
+}
+
+std::vector<cv::Mat> convertImages(const std::vector<QImage> &images, Timings &timings)
+{
+    std::vector<cv::Mat> mats(images.size());
+    // The library's first colour conversion starts its thread pool; keep that out.
+    cv::Mat warmUp;
+    qImageToMat(QImage(1024, 1024, QImage::Format_RGB32), warmUp);
+    QElapsedTimer clock;
+    clock.start();
+    for (size_t i = 0; i < images.size(); ++i)
+        qImageToMat(images[i], mats[i]);
+    timings.convert = secondsSince(clock);
+    for (const QImage &image : images)
+        timings.convertCopy += copySeconds(image.constBits(), image.sizeInBytes());
+    return mats;
+}
+
+void convertBack(const cv::Mat &pano, Timings &timings)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QImage result(pano.cols, pano.rows, QImage::Format_RGB32);
+    matToQImage(pano, result);
+    timings.back = secondsSince(clock);
+    if (!result.isNull())
+        timings.backCopy = copySeconds(result.constBits(), result.sizeInBytes());
+}
+
+QString outcomeName(StitchJob::Outcome outcome)
+{
+    switch (outcome) {
+    case StitchJob::Outcome::Ok:
+        return "ok";
+    case StitchJob::Outcome::NeedMoreImages:
+        return "need-more-images";
+    case StitchJob::Outcome::NotEnoughMemory:
+        return "not-enough-memory";
+    case StitchJob::Outcome::TooLarge:
+        return "too-large";
+    case StitchJob::Outcome::LibraryError:
+        break;
+    }
+    return "library-error";
+}
+
+void printReport(QTextStream &out, const QString &folder, const StitchJob &job,
+                 StitchJob::Outcome outcome, const cv::Mat &pano, const Timings &t, int loaded)
+{
+    for (const StitchJob::Attempt &attempt : job.attempts())
+        out << QString("attempt finder=%1 joined=%2/%3 features=%4 estimate=%5\n")
+                   .arg(StitchJob::finderName(attempt.finder))
+                   .arg(attempt.joined)
+                   .arg(job.imageCount())
+                   .arg(attempt.featuresSeconds, 0, 'f', 2)
+                   .arg(attempt.estimateSeconds, 0, 'f', 2);
+    if (!job.errorText().isEmpty())
+        out << "error " << job.errorText() << "\n";
+    const cv::Size estimated = job.estimatedSize();
+    out << QString("RESULT set=%1 images=%2 joined=%3 finder=%4 outcome=%5 size=%6x%7 "
+                   "estimated=%8x%9 est_mb=%10 load=%11 convert=%12 convert_memcpy=%13 "
+                   "features=%14 estimate=%15 compose=%16 back=%17 back_memcpy=%18 peak_mb=%19\n")
+               .arg(QDir(folder).dirName())
+               .arg(loaded)
+               .arg(job.imagesJoined())
+               .arg(StitchJob::finderName(job.finderUsed()))
+               .arg(outcomeName(outcome))
+               .arg(pano.cols)
+               .arg(pano.rows)
+               .arg(estimated.width)
+               .arg(estimated.height)
+               .arg(static_cast<double>(job.estimatedComposeBytes()) / 1048576.0, 0, 'f', 0)
+               .arg(t.load, 0, 'f', 3)
+               .arg(t.convert, 0, 'f', 4)
+               .arg(t.convertCopy, 0, 'f', 4)
+               .arg(job.featuresSeconds(), 0, 'f', 2)
+               .arg(job.estimateSeconds(), 0, 'f', 2)
+               .arg(job.composeSeconds(), 0, 'f', 2)
+               .arg(t.back, 0, 'f', 4)
+               .arg(t.backCopy, 0, 'f', 4)
+               .arg(peakMegabytes(), 0, 'f', 0);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Stitches a folder of photos and prints time and memory.");
+    parser.addHelpOption();
+    parser.addPositionalArgument("folder", "Folder of overlapping photos.");
+    parser.addOption({"finder", "Feature finder: orb, sift, akaze or auto.", "name", "auto"});
+    parser.addOption({"surface", "Warp surface key.", "key", "spherical"});
+    parser.addOption({"serial", "Find features one image at a time."});
+    parser.addOption({"estimate-only", "Stop after the cameras are estimated."});
+    parser.addOption({"save", "Write the panorama to this file.", "file"});
+    parser.process(app);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    StitchJob::Finder finder = StitchJob::Finder::Auto;
+    if (parser.positionalArguments().size() != 1 ||
+        !StitchJob::finderFromName(parser.value("finder"), &finder)) {
+        err << parser.helpText();
+        return 2;
+    }
+    const QString folder = parser.positionalArguments().constFirst();
+
+    Timings timings;
+    std::vector<QImage> images = loadImages(photoFiles(folder), timings);
+    const int loaded = static_cast<int>(images.size());
+    std::vector<cv::Mat> mats = convertImages(images, timings);
+
+    StitchJob job(parser.value("surface"));
+    job.setFinder(finder);
+    job.setParallelFeatures(!parser.isSet("serial"));
+    job.setEstimateOnly(parser.isSet("estimate-only"));
+    cv::Mat pano;
+    const StitchJob::Outcome outcome = job.run(mats, pano);
+    if (outcome == StitchJob::Outcome::Ok && !pano.empty()) {
+        convertBack(pano, timings);
+        if (parser.isSet("save")) {
+            QImage result(pano.cols, pano.rows, QImage::Format_RGB32);
+            matToQImage(pano, result);
+            result.save(parser.value("save"));
+        }
+    }
+    printReport(out, folder, job, outcome, pano, timings, loaded);
+    return 0;
+}
