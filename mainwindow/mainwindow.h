@@ -39,6 +39,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     bool saveAs();
@@ -73,7 +74,12 @@ private:
     QToolBar *createToolBar(const QString &title, const QList<QAction *> &actions);
 
     bool addImageFile(const QString &fileName);
+    QImage *listImage(int row) const;
     void stitchImages();
+    void runStitchJob();
+    // True from the start of a stitch until stitchingFinished() has run: the worker
+    // reads the list and writes the result then, so the window must not change or close.
+    bool stitching() const { return stitchRunning; }
     bool saveFile(const QString &fileName, int quality);
     void setCurrentFile(const QString &fileName);
     bool maybeSave();
@@ -94,6 +100,9 @@ private:
     QImage *resultImage = nullptr;
     QRect cropRect;
     StitcherThread *stitcherThread = nullptr;
+    bool stitchRunning = false;
+    // Why the last stitch failed, written by the worker; empty after a success.
+    QString stitchFailure;
 
     QMenu *fileMenu = nullptr;
     QMenu *editMenu = nullptr;

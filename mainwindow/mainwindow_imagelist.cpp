@@ -10,17 +10,11 @@
 #include <QMessageBox>
 #include <QMimeData>
 
-namespace {
-
-QImage *imageOf(const QListWidgetItem *item)
-{
-    return static_cast<QImage *>(item->data(Qt::UserRole).value<void *>());
-}
-
-} // namespace
-
 void MainWindow::addImage()
 {
+    // The worker reads the list while a stitch runs.
+    if (stitching())
+        return;
     const QStringList fileNames = QFileDialog::getOpenFileNames(
         this, tr("Open Image"), windowFilePath(), "*.jpg *.jpeg *.bmp *.png *.tif *.tiff");
     for (const QString &fileName : fileNames) {
@@ -38,9 +32,9 @@ bool MainWindow::addImageFile(const QString &fileName)
     reader.setAutoTransform(true);
     auto *image = new QImage;
     if (!reader.read(image)) {
-        delete image;
         QMessageBox::warning(this, QString(), tr("Cannot read file %1.").arg(fileName),
                              QMessageBox::Ok, QMessageBox::NoButton);
+        delete image;
         return false;
     }
     auto *item = new QListWidgetItem;
@@ -51,21 +45,31 @@ bool MainWindow::addImageFile(const QString &fileName)
     return true;
 }
 
+QImage *MainWindow::listImage(int row) const
+{
+    const QListWidgetItem *item = imageList->item(row);
+    return item ? static_cast<QImage *>(item->data(Qt::UserRole).value<void *>()) : nullptr;
+}
+
 void MainWindow::removeImage()
 {
+    if (stitching())
+        return;
     QListWidgetItem *current = imageList->currentItem();
     if (current) {
-        QListWidgetItem *item = imageList->takeItem(imageList->row(current));
-        delete imageOf(item);
-        delete item;
+        const int row = imageList->row(current);
+        delete listImage(row);
+        delete imageList->takeItem(row);
     }
     updateListActions();
 }
 
 void MainWindow::clearList()
 {
+    if (stitching())
+        return;
     for (int row = 0; row < imageList->count(); ++row)
-        delete imageOf(imageList->item(row));
+        delete listImage(row);
     imageList->clear();
     stitchAct->setEnabled(false);
     clearListAct->setEnabled(false);
@@ -79,6 +83,11 @@ void MainWindow::currentItemChanged(QListWidgetItem *current, QListWidgetItem *p
 
 void MainWindow::dropEvent(QDropEvent *event)
 {
+    // The worker reads the list while a stitch runs, so no drop may change it then.
+    if (stitching()) {
+        event->ignore();
+        return;
+    }
     const QList<QUrl> urls = event->mimeData()->urls();
     for (const QUrl &url : urls) {
         const QString path = url.toLocalFile();

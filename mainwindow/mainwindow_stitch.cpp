@@ -1,16 +1,145 @@
 // The stitch command: properties dialog, busy dialog, worker thread, result.
 
+#include "dialogs/stitcherdlg.h"
 #include "mainwindow/mainwindow.h"
+#include "stitching/imageconversion.h"
+#include "stitching/stitcherthread.h"
+#include "stitching/stitchjob.h"
+#include "view/imageviewer.h"
+#include "view/recttracker.h"
 
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QProgressDialog>
 
-void MainWindow::stitch() {}
+#include <memory>
+#include <new>
 
-void MainWindow::stitchImages() {}
+void MainWindow::stitch()
+{
+    if (stitching())
+        return;
+    if (!stitcherDlg->exec())
+        return;
+    stitchRunning = true;
+    // Keeps Escape and close requests from taking the busy dialog away mid-run.
+    progressDlg->installEventFilter(this);
+    // Reaching 100 must not hide the dialog while the result is still being built.
+    progressDlg->setAutoReset(false);
+    progressDlg->setMinimum(0);
+    progressDlg->setMaximum(0);
+    progressDlg->setModal(true);
+    progressDlg->show();
+    rectTracker->hide();
+    imageViewer->setImage(nullptr);
+    stitcherThread->start(QThread::InheritPriority);
+}
 
-void MainWindow::stitchingFinished() {}
+void MainWindow::stitchImages()
+{
+    resultImage = nullptr;
+    stitchFailure.clear();
+    // An exception must not escape the worker thread: it would end the process and
+    // the user's work with it.
+    try {
+        runStitchJob();
+    } catch (const std::bad_alloc &) {
+        stitchFailure = tr("Cannot stitch, not enough memory for a panorama this large.");
+    } catch (const cv::Exception &e) {
+        stitchFailure = e.code == cv::Error::StsNoMem
+                            ? tr("Cannot stitch, not enough memory for a panorama this large.")
+                            : tr("Cannot stitch, the stitching library failed: %1")
+                                  .arg(QString::fromStdString(e.msg));
+    } catch (const std::exception &e) {
+        stitchFailure = tr("Cannot stitch, the stitching library failed: %1")
+                            .arg(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void MainWindow::runStitchJob()
+{
+    std::vector<cv::Mat> images(size_t(imageList->count()));
+    for (int row = 0; row < imageList->count(); ++row) {
+        if (const QImage *image = listImage(row))
+            qImageToMat(*image, images[size_t(row)]);
+    }
+
+    StitchJob job(stitcherDlg->warpSurface());
+    // Emitted on the worker, so the busy dialog hears of it through a queued call.
+    job.setProgressHandler([this](int value) { emit progress(value); });
+    cv::Mat pano;
+    const StitchJob::Outcome outcome = job.run(images, pano);
+    images.clear();
+
+    switch (outcome) {
+    case StitchJob::Outcome::Ok:
+        break;
+    case StitchJob::Outcome::NeedMoreImages:
+        stitchFailure = tr("Cannot stitch, not enough key points.");
+        return;
+    case StitchJob::Outcome::NotEnoughMemory:
+        stitchFailure = tr("Cannot stitch, not enough memory for a panorama this large.");
+        return;
+    case StitchJob::Outcome::TooLarge:
+        stitchFailure = tr("Cannot stitch, the panorama is too large.");
+        return;
+    case StitchJob::Outcome::LibraryError:
+        stitchFailure = tr("Cannot stitch, the stitching library failed: %1").arg(job.errorText());
+        return;
+    }
+
+    auto image = std::make_unique<QImage>(pano.cols, pano.rows, QImage::Format_RGB32);
+    // A panorama beyond what one toolkit image can address leaves the image null.
+    if (image->isNull()) {
+        stitchFailure = tr("Cannot stitch, the panorama is too large.");
+        return;
+    }
+    matToQImage(pano, *image);
+    cropRect = QRect(0, 0, pano.cols, pano.rows);
+    resultImage = image.release();
+}
+
+void MainWindow::stitchingFinished()
+{
+    if (resultImage) {
+        imageViewer->setImage(resultImage);
+        rectTracker->show();
+        zoomToFit();
+        setWindowModified(true);
+    } else {
+        const QString text =
+            stitchFailure.isEmpty() ? tr("Cannot stitch, not enough key points.") : stitchFailure;
+        QMessageBox::warning(this, QString(), text, QMessageBox::Ok, QMessageBox::NoButton);
+    }
+    updateActions();
+    stitchRunning = false;
+    progressDlg->reset();
+}
 
 void MainWindow::threadProgress(int val)
 {
+    // A value that arrives outside a run must not pop the dialog up on its own.
+    if (!stitching())
+        return;
+    if (progressDlg->maximum() == 0)
+        progressDlg->setRange(0, 100);
+    val = qBound(0, val, 100);
+    if (val <= progressDlg->value())
+        return;
     progressDlg->setValue(val);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == progressDlg && stitching()) {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
