@@ -17,6 +17,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    void showGrabPointer();
+
     QPoint lastPos;
 };
 

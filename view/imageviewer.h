@@ -36,6 +36,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    float offsetX() const;
+    float offsetY() const;
+    void drawImagePart(QPainter &painter, const QRect &exposed, const QPoint &origin) const;
+    void drawFrame(QPainter &painter, const QPoint &origin) const;
+
     float m_zoomFactor = 1.0f;
     QImage *m_image = nullptr;
 };

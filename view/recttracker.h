@@ -31,6 +31,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void hover(QMouseEvent *event);
+    void dragActiveHandle(const QPoint &point);
+
     int activeHandle = -1;
     int handleSize = 0;
     std::array<QRect, 8> handles;
