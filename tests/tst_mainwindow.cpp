@@ -344,10 +344,11 @@ void TestMainWindow::disabledActionsShowTheirOwnPicture()
     const QImage shown = a->icon().pixmap(32, 32, QIcon::Disabled).toImage();
     const QImage normal = a->icon().pixmap(32, 32, QIcon::Normal).toImage();
     const QImage drawn = QImage(QString(":/img/%1-disabled.png").arg(picture));
-    QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32),
-             drawn.convertToFormat(QImage::Format_ARGB32));
-    QCOMPARE(normal.convertToFormat(QImage::Format_ARGB32),
-             QImage(QString(":/img/%1.png").arg(picture)).convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    QCOMPARE(normal.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             QImage(QString(":/img/%1.png").arg(picture))
+                 .convertToFormat(QImage::Format_ARGB32_Premultiplied));
     QVERIFY(shown != normal);
 }
 
