@@ -1,0 +1,84 @@
+// Starts the real main window as the program does, optionally stitches a folder
+// of photos through the Stitch command, and saves a picture of the screen.
+//
+// usage: lumivane-screenshot OUT.png [PHOTO_FOLDER [SURFACE_INDEX]]
+
+#include "mainwindow/startup.h"
+#include "mainwindowtester.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QScreen>
+#include <QTimer>
+#include <QTranslator>
+
+#include <cstdio>
+
+namespace {
+
+void acceptStitcherDialog(StitcherDlg *dialog, int surfaceIndex)
+{
+    auto *timer = new QTimer(dialog);
+    QObject::connect(timer, &QTimer::timeout, dialog, [=] {
+        if (!dialog->isVisible())
+            return;
+        if (surfaceIndex >= 0)
+            dialog->findChild<QComboBox *>()->setCurrentIndex(surfaceIndex);
+        dialog->accept();
+        timer->deleteLater();
+    });
+    timer->start(100);
+}
+
+void saveScreen(const QString &fileName)
+{
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+    const bool saved = shot.save(fileName);
+    std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "saved" : "cannot save",
+                 qPrintable(fileName));
+    QCoreApplication::exit(saved ? 0 : 1);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    Startup::registerResources();
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName("Lumivane");
+    QCoreApplication::setOrganizationName("Quendrik");
+    QTranslator translator;
+    Startup::loadTranslation(translator, QLocale::system());
+    app.installTranslator(&translator);
+
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: %s OUT.png [PHOTO_FOLDER [SURFACE_INDEX]]\n", argv[0]);
+        return 2;
+    }
+    const QString out = args.at(1);
+
+    auto *window = new MainWindow;
+    app.setStyleSheet(Startup::styleSheet());
+    window->showNormal();
+    window->resize(1440, 900);
+    MainWindowTester t(window);
+
+    if (args.size() < 3) {
+        QTimer::singleShot(1500, [out] { saveScreen(out); });
+        return app.exec();
+    }
+
+    const QDir folder(args.at(2));
+    for (const QString &name :
+         folder.entryList({"*.jpg", "*.JPG", "*.jpeg", "*.png", "*.tif"}, QDir::Files, QDir::Name))
+        t.addImageFile(folder.filePath(name));
+    t.imageList()->setCurrentRow(0);
+    acceptStitcherDialog(t.stitcherDlg(), args.size() > 3 ? args.at(3).toInt() : -1);
+    QObject::connect(
+        t.stitcherThread(), &QThread::finished, window,
+        [out] { QTimer::singleShot(1500, [out] { saveScreen(out); }); }, Qt::QueuedConnection);
+    QTimer::singleShot(500, t.stitchAct(), &QAction::trigger);
+    return app.exec();
+}
