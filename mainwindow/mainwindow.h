@@ -4,6 +4,8 @@
 #include <QMainWindow>
 #include <QRect>
 
+#include <functional>
+
 class AboutDlg;
 class DraggableScrollArea;
 class ImageViewer;
@@ -86,6 +88,12 @@ private:
     void centerView();
     void readSettings();
     void writeSettings();
+
+    // Asks for the name to save under, with QFileDialog::getSaveFileName's arguments.
+    // Empty means that dialog itself; tests put a scripted answer here.
+    std::function<QString(QWidget *parent, const QString &caption, const QString &dir,
+                          const QString &filter, QString *selectedFilter)>
+        saveFileNameProvider;
 
     int defaultQuality = 80;
     AboutDlg *aboutDlg = nullptr;

@@ -1,37 +1,147 @@
 // Saving, the clipboard, closing the result and the window's close request.
 
+#include "dialogs/qualitydlg.h"
 #include "mainwindow/mainwindow.h"
+#include "stitching/stitcherthread.h"
+#include "view/imageviewer.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSlider>
+#include <QStatusBar>
+
+namespace {
+
+const QString jpegFilter = QStringLiteral("JPEG (*.jpg *.jpeg)");
+
+// The format is named by the file's extension, lower-cased, exactly as QImage::save
+// would choose it; a name without a writable extension is refused.
+QByteArray formatForFileName(const QString &fileName)
+{
+    const QByteArray suffix = QFileInfo(fileName).suffix().toLower().toLatin1();
+    if (suffix.isEmpty() || !QImageWriter::supportedImageFormats().contains(suffix))
+        return QByteArray();
+    return suffix;
+}
+
+// Writes into a temporary file beside the target and replaces the target only when
+// every byte has reached the disk, so a full disk or a write error part-way never
+// destroys the file that was there before.
+bool writeImageFile(const QImage &image, const QString &fileName, int quality)
+{
+    const QByteArray format = formatForFileName(fileName);
+    if (format.isEmpty())
+        return false;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, format);
+    writer.setQuality(quality);
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace
 
 bool MainWindow::saveAs()
 {
-    return false;
+    const QString filters =
+        QStringList{jpegFilter, QStringLiteral("BMP (*.bmp)"), QStringLiteral("PNG (*.png)"),
+                    QStringLiteral("TIFF(*.tif *.tiff)")}
+            .join(";;");
+    QString selectedFilter = jpegFilter;
+    const QString caption = tr("Save As");
+    const QString fileName =
+        saveFileNameProvider
+            ? saveFileNameProvider(this, caption, windowFilePath(), filters, &selectedFilter)
+            : QFileDialog::getSaveFileName(this, caption, windowFilePath(), filters,
+                                           &selectedFilter);
+    if (fileName.isEmpty())
+        return false;
+
+    if (selectedFilter == jpegFilter) {
+        if (!qualityDlg->exec())
+            return false;
+        defaultQuality = qualityDlg->slider->value();
+    }
+    return saveFile(fileName, qualityDlg->slider->value());
 }
 
 bool MainWindow::saveFile(const QString &fileName, int quality)
 {
-    Q_UNUSED(fileName)
-    Q_UNUSED(quality)
-    return false;
+    // The window can stay marked modified after a failed stitch dropped the image;
+    // there is nothing to write then, and that must not pass for a save.
+    const QImage *image = imageViewer->image();
+    if (!image || !writeImageFile(*image, fileName, quality)) {
+        QMessageBox::warning(this, QString(), tr("Cannot write file %1.").arg(fileName),
+                             QMessageBox::Ok, QMessageBox::NoButton);
+        return false;
+    }
+    setCurrentFile(fileName);
+    statusBar()->showMessage(tr("File saved"), 2000);
+    return true;
 }
 
 void MainWindow::setCurrentFile(const QString &fileName)
 {
-    Q_UNUSED(fileName)
+    setWindowModified(false);
+    setWindowFilePath(QFileInfo(fileName).canonicalFilePath());
 }
 
 bool MainWindow::maybeSave()
 {
-    return true;
+    // A modified window without an image has lost its result already (a stitch after
+    // an unsaved one failed): there is nothing left to save or to ask about.
+    if (!isWindowModified() || !imageViewer->image())
+        return true;
+
+    QMessageBox box(QMessageBox::Question, QString(),
+                    tr("The image has been modified.\nDo you want to save your changes?"),
+                    QMessageBox::NoButton, this);
+    QPushButton *yesButton = box.addButton(tr("Yes"), QMessageBox::ActionRole);
+    QPushButton *noButton = box.addButton(tr("No"), QMessageBox::ActionRole);
+    QPushButton *cancelButton = box.addButton(tr("Cancel"), QMessageBox::ActionRole);
+    box.setDefaultButton(yesButton);
+    box.setEscapeButton(cancelButton);
+    box.exec();
+
+    if (box.clickedButton() == yesButton)
+        return saveAs();
+    return box.clickedButton() == noButton;
 }
 
-void MainWindow::closeImage() {}
+void MainWindow::closeImage()
+{
+    if (!maybeSave())
+        return;
+    imageViewer->setImage(nullptr);
+    setCurrentFile(QString());
+    updateActions();
+}
 
-void MainWindow::copyToClipboard() {}
+void MainWindow::copyToClipboard()
+{
+    if (const QImage *image = imageViewer->image())
+        QGuiApplication::clipboard()->setImage(*image, QClipboard::Clipboard);
+}
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     writeSettings();
+    // The worker writes into this window while it runs; the window must outlive it.
+    if (stitcherThread->isRunning() || !maybeSave()) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }

@@ -27,6 +27,10 @@ public:
     explicit MainWindowTester(MainWindow *window) : w(window) {}
 
     int &defaultQuality() { return w->defaultQuality; }
+    decltype(MainWindow::saveFileNameProvider) &saveFileNameProvider()
+    {
+        return w->saveFileNameProvider;
+    }
     AboutDlg *aboutDlg() const { return w->aboutDlg; }
     QProgressDialog *progressDlg() const { return w->progressDlg; }
     QualityDlg *qualityDlg() const { return w->qualityDlg; }

@@ -1,0 +1,766 @@
+// Save As, the write step, the unsaved-changes prompt, Close, the close request and
+// Copy to Clipboard, driven through the real window with scripted dialog answers.
+
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/startup.h"
+#include "mainwindowtester.h"
+#include "modaldriver.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QPointer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+namespace {
+
+const QString jpegFilter = "JPEG (*.jpg *.jpeg)";
+const QString bmpFilter = "BMP (*.bmp)";
+const QString pngFilter = "PNG (*.png)";
+const QString tiffFilter = "TIFF(*.tif *.tiff)";
+
+// Smooth gradients: every pixel differs from its neighbours, yet JPEG keeps it close.
+QImage patternImage(int width = 97, int height = 61)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(
+                x, y,
+                qRgb((x * 255) / width, (y * 255) / height, ((x + y) * 255) / (width + height)));
+    return image;
+}
+
+// Random pixels do not compress: a large file from a small picture.
+QImage noiseImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(4711);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, random.generate() | 0xff000000u);
+    return image;
+}
+
+QByteArray readAll(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The format a file really holds, from its first bytes.
+QString formatOf(const QString &fileName)
+{
+    const QByteArray head = readAll(fileName).left(4);
+    if (head.startsWith("\xff\xd8\xff"))
+        return "jpeg";
+    if (head.startsWith("\x89PNG"))
+        return "png";
+    if (head.startsWith("BM"))
+        return "bmp";
+    if (head == QByteArray("II*\0", 4) || head == QByteArray("MM\0*", 4))
+        return "tiff";
+    return QString();
+}
+
+// What the writer makes of the image at this quality, for comparing written bytes.
+QByteArray encoded(const QImage &image, const char *format, int quality)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    writer.write(image);
+    return buffer.data();
+}
+
+double meanDifference(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            sum +=
+                qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
+        }
+    }
+    return sum / (3.0 * x.width() * x.height());
+}
+
+} // namespace
+
+class TestSaving : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void fileDialogArguments();
+    void jpegFilterPreselectedEveryTime();
+    void formatsRoundTrip_data();
+    void formatsRoundTrip();
+    void jpegQualityHonoured();
+    void jpegFilterWithPngName();
+    void pngFilterWithJpegName();
+    void cancelledDialogsWriteNothing_data();
+    void cancelledDialogsWriteNothing();
+    void writeFailures_data();
+    void writeFailures();
+    void readOnlyLocation();
+    void fullFileSystemKeepsOldFile();
+    void overwriteReplacesFile();
+    void currentFileIsCanonical();
+    void fileSavedMessageExpires();
+    void titleShowsNameAndMarker();
+    void modifiedWithoutImage();
+    void closePrompt_data();
+    void closePrompt();
+    void closeRequestPrompt_data();
+    void closeRequestPrompt();
+    void closeWithoutChangesAsksNothing();
+    void copyToClipboard();
+    void copyWithoutImageDoesNothing();
+
+private:
+    void showResult(const QImage &image);
+    bool saveAs();
+    void answerFileDialog(const QString &fileName, const QString &filter);
+    QString path(const QString &name) const { return tmp->filePath(name); }
+    bool mountTmpfs(const QString &dir, const QString &options);
+    void expectWriteFailure(const QString &fileName, const QStringList &dialogs);
+    QStringList entries(const QString &dir) const;
+    int storedQuality() const;
+
+    struct FileDialogCall
+    {
+        QWidget *parent;
+        QString caption;
+        QString dir;
+        QString filter;
+        QString selectedFilter;
+    };
+
+    QPointer<MainWindow> window;
+    QTemporaryDir *tmp = nullptr;
+    QStringList mounts;
+    QList<FileDialogCall> fileDialogCalls;
+    QString fileAnswer;
+    QString filterAnswer;
+};
+
+void TestSaving::initTestCase()
+{
+    Startup::registerResources();
+    QCoreApplication::setApplicationName("Lumivane");
+    QCoreApplication::setOrganizationName("Quendrik");
+    QVERIFY(QImageWriter::supportedImageFormats().contains("tiff"));
+}
+
+void TestSaving::init()
+{
+    QFile::remove(QSettings().fileName());
+    tmp = new QTemporaryDir;
+    QVERIFY(tmp->isValid());
+    fileDialogCalls.clear();
+    fileAnswer.clear();
+    filterAnswer.clear();
+    window = new MainWindow;
+    MainWindowTester(window).saveFileNameProvider() =
+        [this](QWidget *parent, const QString &caption, const QString &dir, const QString &filter,
+               QString *selectedFilter) {
+            fileDialogCalls << FileDialogCall{parent, caption, dir, filter, *selectedFilter};
+            if (!fileAnswer.isEmpty())
+                *selectedFilter = filterAnswer;
+            return fileAnswer;
+        };
+}
+
+void TestSaving::cleanup()
+{
+    delete window;
+    for (const QString &dir : qAsConst(mounts))
+        QProcess::execute("umount", {dir});
+    mounts.clear();
+    delete tmp;
+    tmp = nullptr;
+}
+
+void TestSaving::showResult(const QImage &image)
+{
+    MainWindowTester t(window);
+    t.imageViewer()->setImage(new QImage(image));
+    window->setWindowModified(true);
+    t.updateActions();
+}
+
+bool TestSaving::saveAs()
+{
+    bool saved = false;
+    QMetaObject::invokeMethod(window, "saveAs", Q_RETURN_ARG(bool, saved));
+    return saved;
+}
+
+void TestSaving::answerFileDialog(const QString &fileName, const QString &filter)
+{
+    fileAnswer = fileName;
+    filterAnswer = filter;
+}
+
+bool TestSaving::mountTmpfs(const QString &dir, const QString &options)
+{
+    QDir().mkpath(dir);
+    QProcess mount;
+    mount.start("mount", {"-t", "tmpfs", "-o", options, "tmpfs", dir});
+    if (!mount.waitForFinished() || mount.exitStatus() != QProcess::NormalExit ||
+        mount.exitCode() != 0)
+        return false;
+    mounts.prepend(dir);
+    return true;
+}
+
+QStringList TestSaving::entries(const QString &dir) const
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                               QDir::NoDotAndDotDot);
+}
+
+int TestSaving::storedQuality() const
+{
+    QSettings settings;
+    return settings.value("Settings/DefaultQuality", -1).toInt();
+}
+
+// A refused write says so once, with the name as given, and changes nothing.
+void TestSaving::expectWriteFailure(const QString &fileName, const QStringList &dialogs)
+{
+    MainWindowTester t(window);
+    QImage *before = t.imageViewer()->image();
+    const QString pathBefore = window->windowFilePath();
+    ModalDriver driver;
+    if (dialogs.first() == "QualityDlg")
+        driver.then(ModalDriver::quality(70, true));
+    driver.then(ModalDriver::click("OK"));
+    answerFileDialog(fileName, dialogs.first() == "QualityDlg" ? jpegFilter : pngFilter);
+
+    QVERIFY(!saveAs());
+    QCOMPARE(driver.classNames(), dialogs);
+    const ModalDriver::Seen &warning = driver.seen().last();
+    QCOMPARE(warning.text, QString("Cannot write file %1.").arg(fileName));
+    QCOMPARE(warning.title, QString());
+    QCOMPARE(warning.buttons, QStringList{"OK"});
+    QCOMPARE(t.imageViewer()->image(), before);
+    QVERIFY(window->isWindowModified());
+    QCOMPARE(window->windowFilePath(), pathBefore);
+    QVERIFY(t.saveAsAct()->isEnabled());
+    QCOMPARE(window->statusBar()->currentMessage(), QString("Ready"));
+}
+
+void TestSaving::fileDialogArguments()
+{
+    showResult(patternImage());
+    const QString pictures = window->windowFilePath();
+    QVERIFY(!saveAs());
+    QCOMPARE(fileDialogCalls.size(), 1);
+    const FileDialogCall &call = fileDialogCalls.last();
+    QCOMPARE(call.parent, window.data());
+    QCOMPARE(call.caption, QString("Save As"));
+    QCOMPARE(call.dir, pictures);
+    QCOMPARE(call.filter, QString("JPEG (*.jpg *.jpeg);;BMP (*.bmp);;PNG (*.png);;"
+                                  "TIFF(*.tif *.tiff)"));
+    QCOMPARE(call.selectedFilter, jpegFilter);
+    QVERIFY(window->isWindowModified());
+}
+
+void TestSaving::jpegFilterPreselectedEveryTime()
+{
+    showResult(patternImage());
+    for (const QString &filter : {bmpFilter, tiffFilter, pngFilter}) {
+        const QString ext = filter == bmpFilter ? "bmp" : filter == tiffFilter ? "tif" : "png";
+        answerFileDialog(path("pano." + ext), filter);
+        QVERIFY(saveAs());
+        QCOMPARE(fileDialogCalls.last().selectedFilter, jpegFilter);
+    }
+    // The next dialog opens on the file just written.
+    answerFileDialog(QString(), QString());
+    saveAs();
+    QCOMPARE(fileDialogCalls.last().selectedFilter, jpegFilter);
+    QCOMPARE(fileDialogCalls.last().dir, QFileInfo(path("pano.png")).canonicalFilePath());
+}
+
+void TestSaving::formatsRoundTrip_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("format");
+
+    QTest::newRow("jpg") << "pano.jpg" << jpegFilter << "jpeg";
+    QTest::newRow("jpeg") << "pano.jpeg" << jpegFilter << "jpeg";
+    QTest::newRow("upper-case JPG") << "PANO.JPG" << jpegFilter << "jpeg";
+    QTest::newRow("bmp") << "pano.bmp" << bmpFilter << "bmp";
+    QTest::newRow("png") << "pano.png" << pngFilter << "png";
+    QTest::newRow("tif") << "pano.tif" << tiffFilter << "tiff";
+    QTest::newRow("tiff") << "pano.tiff" << tiffFilter << "tiff";
+    QTest::newRow("spaces and non-ASCII") << "Küste am Meer 東.png" << pngFilter << "png";
+}
+
+void TestSaving::formatsRoundTrip()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
+    QFETCH(QString, format);
+    MainWindowTester t(window);
+    const QImage image = patternImage();
+    showResult(image);
+    const QString fileName = path(name);
+    answerFileDialog(fileName, filter);
+    ModalDriver driver;
+    if (filter == jpegFilter)
+        driver.then(ModalDriver::quality(90, true));
+
+    QVERIFY(saveAs());
+    QCOMPARE(driver.classNames(), filter == jpegFilter ? QStringList{"QualityDlg"} : QStringList());
+    QCOMPARE(t.defaultQuality(), filter == jpegFilter ? 90 : 80);
+    QCOMPARE(formatOf(fileName), format);
+    const QImage written(fileName);
+    QCOMPARE(written.size(), image.size());
+    if (format == "jpeg") {
+        QCOMPARE(written, QImage::fromData(encoded(image, "jpeg", 90)));
+        QVERIFY(meanDifference(written, image) < 2.0);
+    } else {
+        QCOMPARE(written.convertToFormat(QImage::Format_RGB32), image);
+    }
+    QVERIFY(!window->isWindowModified());
+    QCOMPARE(window->windowFilePath(), QFileInfo(fileName).canonicalFilePath());
+    QCOMPARE(window->statusBar()->currentMessage(), QString("File saved"));
+    QVERIFY(t.imageViewer()->image());
+    QCOMPARE(entries(tmp->path()), QStringList{name});
+}
+
+void TestSaving::jpegQualityHonoured()
+{
+    const QImage image = patternImage(320, 200);
+    showResult(image);
+    QMap<int, QByteArray> files;
+    for (int quality : {30, 95}) {
+        const QString fileName = path(QString("q%1.jpg").arg(quality));
+        answerFileDialog(fileName, jpegFilter);
+        ModalDriver driver;
+        driver.then(ModalDriver::quality(quality, true));
+        QVERIFY(saveAs());
+        files[quality] = readAll(fileName);
+        QCOMPARE(files[quality], encoded(image, "jpeg", quality));
+    }
+    QVERIFY2(files[95].size() > files[30].size(),
+             qPrintable(QString("%1 <= %2").arg(files[95].size()).arg(files[30].size())));
+}
+
+void TestSaving::jpegFilterWithPngName()
+{
+    MainWindowTester t(window);
+    const QImage image = patternImage();
+    showResult(image);
+    const QString fileName = path("pano.png");
+    answerFileDialog(fileName, jpegFilter);
+    ModalDriver driver;
+    driver.then(ModalDriver::quality(40, true));
+
+    QVERIFY(saveAs());
+    QCOMPARE(driver.classNames(), QStringList{"QualityDlg"});
+    QCOMPARE(t.defaultQuality(), 40);
+    QCOMPARE(formatOf(fileName), QString("png"));
+    QCOMPARE(readAll(fileName), encoded(image, "png", 40));
+    QCOMPARE(QImage(fileName).convertToFormat(QImage::Format_RGB32), image);
+}
+
+void TestSaving::pngFilterWithJpegName()
+{
+    MainWindowTester t(window);
+    const QImage image = patternImage();
+    showResult(image);
+    // A quality left on the slider by a cancelled dialog is the one used next.
+    answerFileDialog(path("first.jpg"), jpegFilter);
+    ModalDriver driver;
+    driver.then(ModalDriver::quality(25, false));
+    saveAs();
+    QCOMPARE(t.defaultQuality(), 80);
+    QVERIFY(!QFile::exists(path("first.jpg")));
+
+    const QString fileName = path("pano.jpg");
+    answerFileDialog(fileName, pngFilter);
+    QVERIFY(saveAs());
+    QCOMPARE(driver.classNames(), QStringList{"QualityDlg"});
+    QCOMPARE(formatOf(fileName), QString("jpeg"));
+    QCOMPARE(readAll(fileName), encoded(image, "jpeg", 25));
+    QCOMPARE(t.defaultQuality(), 80);
+}
+
+void TestSaving::cancelledDialogsWriteNothing_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("file dialog cancelled") << QString();
+    QTest::newRow("quality dialog cancelled") << "pano.jpg";
+}
+
+void TestSaving::cancelledDialogsWriteNothing()
+{
+    QFETCH(QString, fileName);
+    MainWindowTester t(window);
+    showResult(patternImage());
+    const QString pathBefore = window->windowFilePath();
+    answerFileDialog(fileName.isEmpty() ? QString() : path(fileName), jpegFilter);
+    ModalDriver driver;
+    if (!fileName.isEmpty())
+        driver.then(ModalDriver::quality(55, false));
+
+    QVERIFY(!saveAs());
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(driver.seen().size(), fileName.isEmpty() ? 0 : 1);
+    QCOMPARE(entries(tmp->path()), QStringList());
+    QVERIFY(window->isWindowModified());
+    QCOMPARE(window->windowFilePath(), pathBefore);
+    QCOMPARE(t.defaultQuality(), 80);
+    QCOMPARE(window->statusBar()->currentMessage(), QString("Ready"));
+}
+
+void TestSaving::writeFailures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("filter");
+
+    QTest::newRow("no extension, JPEG filter") << "pano" << jpegFilter;
+    QTest::newRow("no extension, PNG filter") << "pano" << pngFilter;
+    QTest::newRow("trailing dot") << "pano." << pngFilter;
+    QTest::newRow("unknown extension") << "pano.xyz" << pngFilter;
+    QTest::newRow("folder does not exist") << "missing/pano.png" << pngFilter;
+    QTest::newRow("parent is a file") << "file.txt/pano.png" << pngFilter;
+    QTest::newRow("target is a folder") << "folder.png" << pngFilter;
+}
+
+void TestSaving::writeFailures()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
+    QFile file(path("file.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a folder");
+    file.close();
+    QVERIFY(QDir(tmp->path()).mkdir("folder.png"));
+    const QStringList before = entries(tmp->path());
+
+    showResult(patternImage());
+    const QStringList dialogs = filter == jpegFilter ? QStringList{"QualityDlg", "QMessageBox"}
+                                                     : QStringList{"QMessageBox"};
+    expectWriteFailure(path(name), dialogs);
+    QCOMPARE(entries(tmp->path()), before);
+    QCOMPARE(readAll(path("file.txt")), QByteArray("not a folder"));
+    QCOMPARE(entries(path("folder.png")), QStringList());
+}
+
+void TestSaving::readOnlyLocation()
+{
+    const QString dir = path("readonly");
+    if (!mountTmpfs(dir, "size=1m"))
+        QSKIP("this user cannot mount a file system");
+    const QString old = dir + "/old.png";
+    QVERIFY(patternImage(8, 8).save(old));
+    const QByteArray oldBytes = readAll(old);
+    QCOMPARE(QProcess::execute("mount", {"-o", "remount,ro", dir}), 0);
+
+    showResult(patternImage());
+    expectWriteFailure(old, {"QMessageBox"});
+    QCOMPARE(readAll(old), oldBytes);
+    expectWriteFailure(dir + "/new.png", {"QMessageBox"});
+    QCOMPARE(entries(dir), QStringList{"old.png"});
+}
+
+void TestSaving::fullFileSystemKeepsOldFile()
+{
+    const QString dir = path("full");
+    if (!mountTmpfs(dir, "size=96k"))
+        QSKIP("this user cannot mount a file system");
+    const QString old = dir + "/old.png";
+    QVERIFY(patternImage(16, 16).save(old));
+    const QByteArray oldBytes = readAll(old);
+    QVERIFY(!oldBytes.isEmpty());
+
+    // Half a megabyte of incompressible pixels cannot fit in 96 kB.
+    showResult(noiseImage(400, 300));
+    expectWriteFailure(old, {"QMessageBox"});
+    QCOMPARE(readAll(old), oldBytes);
+    QCOMPARE(entries(dir), QStringList{"old.png"});
+
+    // The same name saves once the result fits.
+    showResult(patternImage(20, 20));
+    answerFileDialog(old, pngFilter);
+    QVERIFY(saveAs());
+    QCOMPARE(QImage(old).convertToFormat(QImage::Format_RGB32), patternImage(20, 20));
+}
+
+void TestSaving::overwriteReplacesFile()
+{
+    const QString fileName = path("pano.bmp");
+    QVERIFY(patternImage(5, 5).save(fileName));
+    const QImage image = patternImage();
+    showResult(image);
+    answerFileDialog(fileName, bmpFilter);
+    QVERIFY(saveAs());
+    QCOMPARE(QImage(fileName).convertToFormat(QImage::Format_RGB32), image);
+    QCOMPARE(entries(tmp->path()), QStringList{"pano.bmp"});
+}
+
+void TestSaving::currentFileIsCanonical()
+{
+    QVERIFY(QDir(tmp->path()).mkdir("sub"));
+    QVERIFY(QFile::link(path("sub"), path("link")));
+    showResult(patternImage());
+    const QString given = path("link/../sub/./pano.png");
+    answerFileDialog(given, pngFilter);
+    QVERIFY(saveAs());
+    const QString canonical = QFileInfo(path("sub/pano.png")).canonicalFilePath();
+    QVERIFY(!canonical.isEmpty());
+    QCOMPARE(window->windowFilePath(), canonical);
+
+    // A new result keeps that file as the starting point of the next Save As.
+    showResult(patternImage(30, 30));
+    answerFileDialog(QString(), QString());
+    saveAs();
+    QCOMPARE(fileDialogCalls.last().dir, canonical);
+}
+
+void TestSaving::fileSavedMessageExpires()
+{
+    QCOMPARE(window->statusBar()->currentMessage(), QString("Ready"));
+    showResult(patternImage());
+    answerFileDialog(path("pano.png"), pngFilter);
+    saveAs();
+    QCOMPARE(window->statusBar()->currentMessage(), QString("File saved"));
+    QTRY_COMPARE_WITH_TIMEOUT(window->statusBar()->currentMessage(), QString(), 10000);
+    // "Ready" does not come back.
+    QTest::qWait(100);
+    QCOMPARE(window->statusBar()->currentMessage(), QString());
+}
+
+void TestSaving::titleShowsNameAndMarker()
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    showResult(patternImage());
+    answerFileDialog(path("pano.png"), pngFilter);
+    saveAs();
+    QCOMPARE(window->windowHandle()->title(), QString("pano.png"));
+
+    // A new stitch marks the window modified under the old name.
+    window->setWindowModified(true);
+    QCOMPARE(window->windowHandle()->title(), QString("pano.png*"));
+
+    ModalDriver driver;
+    driver.then(ModalDriver::click("No"));
+    QMetaObject::invokeMethod(window, "closeImage");
+    QCOMPARE(window->windowFilePath(), QString());
+    QVERIFY(!window->windowHandle()->title().contains("pano.png"));
+}
+
+// A failed stitch after an unsaved result leaves the flag set with nothing to save.
+void TestSaving::modifiedWithoutImage()
+{
+    MainWindowTester t(window);
+    window->setWindowModified(true);
+    QVERIFY(!t.imageViewer()->image());
+    ModalDriver driver;
+    driver.then(ModalDriver::click("OK"));
+
+    QVERIFY(t.maybeSave());
+    QVERIFY(driver.seen().isEmpty());
+
+    QVERIFY(!t.saveFile(path("pano.png"), 80));
+    QCOMPARE(driver.classNames(), QStringList{"QMessageBox"});
+    QCOMPARE(driver.seen().first().text, "Cannot write file " + path("pano.png") + ".");
+    QCOMPARE(entries(tmp->path()), QStringList());
+    QVERIFY(window->isWindowModified());
+
+    QMetaObject::invokeMethod(window, "closeImage");
+    QCOMPARE(driver.seen().size(), 1);
+    QVERIFY(!window->isWindowModified());
+
+    window->setWindowModified(true);
+    QVERIFY(window->close());
+    QCOMPARE(driver.seen().size(), 1);
+}
+
+void TestSaving::closePrompt_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("qualityAccepted");
+    QTest::addColumn<QStringList>("dialogs");
+    QTest::addColumn<bool>("proceeds");
+
+    const QStringList box{"QMessageBox"};
+    const QStringList boxQuality{"QMessageBox", "QualityDlg"};
+    const QStringList boxWarning{"QMessageBox", "QMessageBox"};
+    QTest::newRow("Yes, saved") << "Yes"
+                                << "pano.png" << pngFilter << false << box << true;
+    QTest::newRow("Yes, saved as JPEG") << "Yes"
+                                        << "pano.jpg" << jpegFilter << true << boxQuality << true;
+    QTest::newRow("Enter takes Yes") << "Enter"
+                                     << "pano.png" << pngFilter << false << box << true;
+    QTest::newRow("Yes, file dialog cancelled")
+        << "Yes" << QString() << jpegFilter << false << box << false;
+    QTest::newRow("Yes, quality cancelled")
+        << "Yes"
+        << "pano.jpg" << jpegFilter << false << boxQuality << false;
+    QTest::newRow("Yes, write fails")
+        << "Yes"
+        << "missing/pano.png" << pngFilter << false << boxWarning << false;
+    QTest::newRow("No") << "No" << QString() << QString() << false << box << true;
+    QTest::newRow("Cancel") << "Cancel" << QString() << QString() << false << box << false;
+    QTest::newRow("Escape") << "Escape" << QString() << QString() << false << box << false;
+    QTest::newRow("box closed") << "Close" << QString() << QString() << false << box << false;
+}
+
+void TestSaving::closePrompt()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, fileName);
+    QFETCH(QString, filter);
+    QFETCH(bool, qualityAccepted);
+    QFETCH(QStringList, dialogs);
+    QFETCH(bool, proceeds);
+    MainWindowTester t(window);
+    const bool closeRequest = QTest::currentTestFunction() == QLatin1String("closeRequestPrompt");
+    if (closeRequest) {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+    showResult(patternImage());
+    QImage *image = t.imageViewer()->image();
+    const QString pathBefore = window->windowFilePath();
+    t.defaultQuality() = 37;
+
+    ModalDriver driver;
+    if (answer == "Enter")
+        driver.then(ModalDriver::key(Qt::Key_Return));
+    else if (answer == "Escape")
+        driver.then(ModalDriver::key(Qt::Key_Escape));
+    else if (answer == "Close")
+        driver.then(ModalDriver::closeBox());
+    else
+        driver.then(ModalDriver::click(answer));
+    if (dialogs.contains("QualityDlg"))
+        driver.then(ModalDriver::quality(60, qualityAccepted));
+    if (dialogs.count("QMessageBox") == 2)
+        driver.then(ModalDriver::click("OK"));
+    answerFileDialog(fileName.isEmpty() ? QString() : path(fileName), filter);
+
+    bool proceeded = false;
+    if (closeRequest) {
+        proceeded = window->close();
+    } else {
+        QMetaObject::invokeMethod(window, "closeImage");
+        proceeded = !t.imageViewer()->image();
+    }
+
+    QCOMPARE(proceeded, proceeds);
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(driver.classNames(), dialogs);
+    const ModalDriver::Seen &prompt = driver.seen().first();
+    QCOMPARE(prompt.text,
+             QString("The image has been modified.\nDo you want to save your changes?"));
+    QCOMPARE(prompt.title, QString());
+    QCOMPARE(prompt.buttons, (QStringList{"Yes", "No", "Cancel"}));
+    const bool written = proceeds && !fileName.isEmpty();
+    QCOMPARE(QFile::exists(path(fileName)) && !fileName.isEmpty(), written);
+    if (closeRequest) {
+        // Written before the question, so neither Cancel nor a quality accepted
+        // afterwards changes what the store holds.
+        QCOMPARE(storedQuality(), 37);
+        QCOMPARE(window->isVisible(), !proceeds);
+        if (proceeds) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(window.isNull());
+            return;
+        }
+    }
+    if (proceeds) {
+        QCOMPARE(window->windowFilePath(), QString());
+        QVERIFY(!window->isWindowModified());
+        QVERIFY(!t.saveAsAct()->isEnabled());
+        QVERIFY(!t.closeAct()->isEnabled());
+        QVERIFY(!t.copyAct()->isEnabled());
+    } else {
+        QCOMPARE(t.imageViewer()->image(), image);
+        QVERIFY(window->isWindowModified());
+        QCOMPARE(window->windowFilePath(), pathBefore);
+        QVERIFY(t.saveAsAct()->isEnabled());
+    }
+}
+
+void TestSaving::closeRequestPrompt_data()
+{
+    closePrompt_data();
+}
+
+void TestSaving::closeRequestPrompt()
+{
+    closePrompt();
+}
+
+void TestSaving::closeWithoutChangesAsksNothing()
+{
+    MainWindowTester t(window);
+    showResult(patternImage());
+    answerFileDialog(path("pano.png"), pngFilter);
+    saveAs();
+    QVERIFY(!window->isWindowModified());
+
+    ModalDriver driver;
+    QMetaObject::invokeMethod(window, "closeImage");
+    QVERIFY(!t.imageViewer()->image());
+    QCOMPARE(window->windowFilePath(), QString());
+    QVERIFY(!t.closeAct()->isEnabled());
+    // With nothing shown, Close still empties the path.
+    window->setWindowFilePath(path("pano.png"));
+    QMetaObject::invokeMethod(window, "closeImage");
+    QCOMPARE(window->windowFilePath(), QString());
+
+    QVERIFY(window->close());
+    QVERIFY(driver.seen().isEmpty());
+    QCOMPARE(storedQuality(), 80);
+}
+
+void TestSaving::copyToClipboard()
+{
+    MainWindowTester t(window);
+    const QImage image = patternImage();
+    showResult(image);
+    QVERIFY(t.copyAct()->isEnabled());
+    t.copyAct()->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), image);
+    QVERIFY(window->isWindowModified());
+    QCOMPARE(window->statusBar()->currentMessage(), QString("Ready"));
+}
+
+void TestSaving::copyWithoutImageDoesNothing()
+{
+    QGuiApplication::clipboard()->setText("left alone");
+    QMetaObject::invokeMethod(window, "copyToClipboard");
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("left alone"));
+    QVERIFY(QGuiApplication::clipboard()->image().isNull());
+}
+
+QTEST_MAIN(TestSaving)
+#include "tst_saving.moc"
