@@ -2,7 +2,6 @@
 
 #include "dialogs/qualitydlg.h"
 #include "mainwindow/mainwindow.h"
-#include "stitching/stitcherthread.h"
 #include "view/imageviewer.h"
 
 #include <QClipboard>
@@ -138,8 +137,9 @@ void MainWindow::copyToClipboard()
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     writeSettings();
-    // The worker writes into this window while it runs; the window must outlive it.
-    if (stitcherThread->isRunning() || !maybeSave()) {
+    // The worker reads the list and writes the result into this window until the
+    // result has been taken back; the window must outlive the run.
+    if (stitching() || !maybeSave()) {
         event->ignore();
         return;
     }

@@ -131,6 +131,8 @@ private slots:
     void closeRequestPrompt_data();
     void closeRequestPrompt();
     void closeWithoutChangesAsksNothing();
+    void closeRequestWhileStitchingIsIgnored();
+    void stitchedAndCroppedResultSavesInEveryFormat();
     void copyToClipboard();
     void copyWithoutImageDoesNothing();
 
@@ -143,6 +145,7 @@ private:
     void expectWriteFailure(const QString &fileName, const QStringList &dialogs);
     QStringList entries(const QString &dir) const;
     int storedQuality() const;
+    void stitch(const QString &set);
 
     struct FileDialogCall
     {
@@ -190,6 +193,11 @@ void TestSaving::init()
 
 void TestSaving::cleanup()
 {
+    if (window) {
+        MainWindowTester t(window);
+        QTRY_VERIFY_WITH_TIMEOUT(!t.progressDlg()->isVisible(), 180000);
+        QMetaObject::invokeMethod(window, "clearList");
+    }
     delete window;
     for (const QString &dir : qAsConst(mounts))
         QProcess::execute("umount", {dir});
@@ -740,6 +748,93 @@ void TestSaving::closeWithoutChangesAsksNothing()
     QVERIFY(window->close());
     QVERIFY(driver.seen().isEmpty());
     QCOMPARE(storedQuality(), 80);
+}
+
+// Starts a real stitch of a shared photo set and returns while it runs.
+void TestSaving::stitch(const QString &set)
+{
+    MainWindowTester t(window);
+    const QDir folder(QString(LUMIVANE_DATA_DIR) + "/real/" + set);
+    const QStringList photos = folder.entryList({"*.jpg"}, QDir::Files, QDir::Name);
+    QVERIFY(photos.size() >= 2);
+    for (const QString &photo : photos)
+        QVERIFY(t.addImageFile(folder.filePath(photo)));
+    // Gone before the busy dialog can be taken for a dialog to answer.
+    ModalDriver driver;
+    driver.then([](QWidget *modal) { qobject_cast<QDialog *>(modal)->accept(); });
+    QMetaObject::invokeMethod(window, "stitch");
+    QCOMPARE(driver.classNames(), QStringList{"StitcherDlg"});
+    QVERIFY(t.progressDlg()->isVisible());
+}
+
+void TestSaving::closeRequestWhileStitchingIsIgnored()
+{
+    MainWindowTester t(window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // The stitch drops this unsaved result at once, so only the run itself can keep
+    // the window from closing under the worker.
+    showResult(patternImage());
+    stitch("hill");
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!t.imageViewer()->image());
+    QVERIFY(window->isWindowModified());
+
+    QVERIFY(!window->close());
+    t.exitAct()->trigger();
+    QVERIFY(window->isVisible());
+    QCOMPARE(storedQuality(), 80);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!t.progressDlg()->isVisible(), 180000);
+    QVERIFY(t.imageViewer()->image());
+    ModalDriver driver;
+    driver.then(ModalDriver::click("No"));
+    QVERIFY(window->close());
+    QCOMPARE(driver.classNames(), QStringList{"QMessageBox"});
+}
+
+void TestSaving::stitchedAndCroppedResultSavesInEveryFormat()
+{
+    MainWindowTester t(window);
+    window->resize(1000, 700);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    stitch("hill");
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(!t.progressDlg()->isVisible(), 180000);
+    QVERIFY(t.imageViewer()->image());
+    const QSize pano = t.imageViewer()->image()->size();
+    QVERIFY(pano.width() > 40 && pano.height() > 40);
+    t.cropRect() = QRect(QPoint(13, 17), pano - QSize(30, 40));
+    t.cropAct()->trigger();
+    const QImage result = *t.imageViewer()->image();
+    QCOMPARE(result.size(), pano - QSize(30, 40));
+    QVERIFY(window->isWindowModified());
+
+    const QList<QPair<QString, QString>> targets = {
+        {"pano.png", pngFilter}, {"pano.bmp", bmpFilter}, {"pano.tif", tiffFilter}};
+    for (const auto &target : targets) {
+        answerFileDialog(path(target.first), target.second);
+        QVERIFY(saveAs());
+        QCOMPARE(QImage(path(target.first)).convertToFormat(QImage::Format_RGB32),
+                 result.convertToFormat(QImage::Format_RGB32));
+    }
+    window->setWindowModified(true);
+    answerFileDialog(path("pano.jpg"), jpegFilter);
+    ModalDriver driver;
+    driver.then(ModalDriver::quality(92, true));
+    QVERIFY(saveAs());
+    QCOMPARE(readAll(path("pano.jpg")), encoded(result, "jpeg", 92));
+    QVERIFY(!window->isWindowModified());
+
+    t.copyAct()->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+             result.convertToFormat(QImage::Format_RGB32));
+    t.closeAct()->trigger();
+    QVERIFY(!t.imageViewer()->image());
+    QCOMPARE(driver.seen().size(), 1);
 }
 
 void TestSaving::copyToClipboard()
