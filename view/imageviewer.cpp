@@ -3,8 +3,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOption>
-#include <QtMath>
+#include <QVector>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -18,47 +19,42 @@ float centringOffset(int widgetSide, int imageSide, float zoom)
     return side > scaled ? (side - scaled) * 0.5f : 0.0f;
 }
 
-// Which source pixel each widget pixel shows along one axis. When the raster engine
-// scales a whole image without smoothing, it rounds the scaled side to whole pixels and
-// walks the source in 16.16 fixed point with a truncated step, starting half a widget
-// pixel in. A part drawn with a source rectangle built from that same step and start
-// shows exactly the pixels a full draw would, whichever part a paint event exposes, so
-// neither scrolling nor partial repaints leave seams.
+// Which source pixel each widget pixel shows along one axis: the pixel the raster engine
+// picks when it scales the whole image without smoothing. It measures the scaled side from
+// the painted origin, steps through the source in 16.16 fixed point by a truncated step and
+// samples each widget pixel at its centre. Computing that choice per widget pixel, instead
+// of asking the engine to scale a part, keeps every pixel identical whichever part of the
+// widget a paint event exposes, so partial repaints leave no seams.
 class AxisSampling
 {
 public:
-    AxisSampling(int imageSide, float zoom)
-        : side(imageSide), extent(qRound(qreal(imageSide) * qreal(zoom)))
+    AxisSampling(int origin, int imageSide, float zoom) : origin(origin), side(imageSide)
     {
-        if (extent <= 0)
-            return;
-        const qreal ratio = qreal(side) / qreal(extent);
-        step = qint64(0x10000 * ratio);
-        // The engine rounds the half-pixel start with the exact ratio; a part's start
-        // is rounded with the truncated step, which can fall one unit short.
-        bias = qCeil(qreal(0.5) * ratio * 0x10000) - qCeil(qreal(0.5) * qreal(step));
+        const qreal far = qreal(imageSide) * qreal(zoom) + qreal(origin);
+        const qreal scaled = far - qreal(origin);
+        pastEnd = qRound(far);
+        if (scaled > 0)
+            step = qint64(0x10000 / (scaled / qreal(imageSide)));
     }
 
-    // Widget pixels the scaled image covers on this axis.
-    int scaledSide() const { return extent; }
+    // The first widget coordinate past the scaled image.
+    int end() const { return pastEnd; }
 
-    // How many of `count` widget pixels, starting `from` pixels past the image's first,
-    // can be drawn without the source range running past the image's last pixel.
-    int drawable(int from, int count) const
+    int sourceOf(int widgetPos) const
     {
-        const qint64 room = qint64(side) * 0x10000 - bias - from * step;
-        return int(qMin<qint64>(count, room / step));
+        const qint64 fixed = qint64(std::ceil((widgetPos - origin + 0.5) * qreal(step))) - 1;
+        return int(qBound<qint64>(0, fixed >> 16, side - 1));
     }
-
-    qreal sourceStart(int from) const { return qreal(from * step + bias) / 0x10000; }
-    qreal sourceLength(int count) const { return qreal(count * step) / 0x10000; }
 
 private:
-    qint64 side;
-    int extent;
+    int origin;
+    int side;
+    int pastEnd = 0;
     qint64 step = 0;
-    qint64 bias = 0;
 };
+
+// Rows scaled per drawn band: bounds the scratch memory of one paint to about 1 MB.
+constexpr int bandPixels = 1 << 18;
 
 } // namespace
 
@@ -165,25 +161,62 @@ void ImageViewer::paintEvent(QPaintEvent *event)
 
 void ImageViewer::drawImagePart(QPainter &painter, const QRect &exposed, const QPoint &origin) const
 {
-    const AxisSampling columns(m_image->width(), m_zoomFactor);
-    const AxisSampling rows(m_image->height(), m_zoomFactor);
-    QRect target = exposed & QRect(origin.x(), origin.y(), columns.scaledSide(), rows.scaledSide());
+    const AxisSampling columns(origin.x(), m_image->width(), m_zoomFactor);
+    const AxisSampling rows(origin.y(), m_image->height(), m_zoomFactor);
+    const QRect target = exposed & QRect(origin, QPoint(columns.end() - 1, rows.end() - 1));
     if (target.isEmpty())
         return;
-    const int fromX = target.left() - origin.x();
-    const int fromY = target.top() - origin.y();
-    target.setWidth(columns.drawable(fromX, target.width()));
-    target.setHeight(rows.drawable(fromY, target.height()));
-    if (target.isEmpty())
+    if (m_image->depth() != 32) {
+        drawScaledWhole(painter, target, origin);
         return;
+    }
 
-    const QRectF source(columns.sourceStart(fromX), rows.sourceStart(fromY),
-                        columns.sourceLength(target.width()), rows.sourceLength(target.height()));
-    // A plain rectangle clip keeps the engine on its direct scaling path even when the
-    // exposed region is made of several rectangles.
+    QVector<int> sourceColumn(target.width());
+    for (int i = 0; i < target.width(); ++i)
+        sourceColumn[i] = columns.sourceOf(target.left() + i);
+    const int firstRow = rows.sourceOf(target.top());
+    const bool oneToOne = sourceColumn.last() - sourceColumn.first() == target.width() - 1 &&
+                          rows.sourceOf(target.bottom()) - firstRow == target.height() - 1;
+    if (oneToOne) {
+        // Normal size: the exposed part is a plain copy of the source.
+        painter.drawImage(target.topLeft(), *m_image,
+                          QRect(sourceColumn.first(), firstRow, target.width(), target.height()));
+        return;
+    }
+
+    QImage band(target.width(), qMin(target.height(), qMax(1, bandPixels / target.width())),
+                m_image->format());
+    for (int top = target.top(); top <= target.bottom(); top += band.height()) {
+        const int lines = qMin(band.height(), target.bottom() + 1 - top);
+        int previousRow = -1;
+        for (int line = 0; line < lines; ++line) {
+            const int row = rows.sourceOf(top + line);
+            auto *out = reinterpret_cast<quint32 *>(band.scanLine(line));
+            if (row == previousRow) {
+                // Magnified: neighbouring widget rows repeat one source row.
+                std::copy_n(reinterpret_cast<const quint32 *>(band.constScanLine(line - 1)),
+                            target.width(), out);
+                continue;
+            }
+            const auto *in = reinterpret_cast<const quint32 *>(m_image->constScanLine(row));
+            for (int i = 0; i < target.width(); ++i)
+                out[i] = in[sourceColumn[i]];
+            previousRow = row;
+        }
+        painter.drawImage(QPoint(target.left(), top), band, QRect(0, 0, target.width(), lines));
+    }
+}
+
+void ImageViewer::drawScaledWhole(QPainter &painter, const QRect &target,
+                                  const QPoint &origin) const
+{
+    // Images that are not 32-bit never come from a stitch; let the engine scale them,
+    // still limited to the exposed part by the clip.
     painter.save();
     painter.setClipRect(target, Qt::IntersectClip);
-    painter.drawImage(QRectF(target), *m_image, source);
+    painter.translate(origin);
+    painter.scale(m_zoomFactor, m_zoomFactor);
+    painter.drawImage(0, 0, *m_image);
     painter.restore();
 }
 

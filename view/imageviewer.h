@@ -39,6 +39,7 @@ private:
     float offsetX() const;
     float offsetY() const;
     void drawImagePart(QPainter &painter, const QRect &exposed, const QPoint &origin) const;
+    void drawScaledWhole(QPainter &painter, const QRect &target, const QPoint &origin) const;
     void drawFrame(QPainter &painter, const QPoint &origin) const;
 
     float m_zoomFactor = 1.0f;
