@@ -70,7 +70,10 @@ public:
     QAction *helpAct() const { return w->helpAct; }
 
     bool addImageFile(const QString &fileName) { return w->addImageFile(fileName); }
+    QImage *listImage(int row) const { return w->listImage(row); }
     void stitchImages() { w->stitchImages(); }
+    bool stitching() const { return w->stitching(); }
+    QString stitchFailure() const { return w->stitchFailure; }
     bool saveFile(const QString &fileName, int quality) { return w->saveFile(fileName, quality); }
     void setCurrentFile(const QString &fileName) { w->setCurrentFile(fileName); }
     bool maybeSave() { return w->maybeSave(); }

@@ -1,0 +1,540 @@
+// The image list: adding through the file dialog and by drops, the entries'
+// payload and thumbnails, removing, clearing and the enabling that follows them.
+
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/startup.h"
+#include "mainwindowtester.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QtEndian>
+
+#include <functional>
+
+namespace {
+
+// What one warning box said and how it was built.
+struct Warning
+{
+    QString text;
+    QString title;
+    QStringList buttons;
+    QWidget *parent = nullptr;
+};
+
+// Answers the modal dialogs that the list commands open, without blocking: warning
+// boxes are recorded and confirmed, a file dialog goes to the test's handler.
+class ModalWatcher
+{
+public:
+    ModalWatcher()
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this] { poll(); });
+        timer.start();
+    }
+
+    std::function<void(QFileDialog *)> onFileDialog;
+    QList<Warning> warnings;
+    int fileDialogs = 0;
+
+    QStringList texts() const
+    {
+        QStringList list;
+        for (const Warning &w : warnings)
+            list << w.text;
+        return list;
+    }
+
+private:
+    void poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            Warning w{box->text(), box->windowTitle(), {}, box->parentWidget()};
+            for (QAbstractButton *button : box->buttons())
+                w.buttons << button->text();
+            warnings << w;
+            box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
+        } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            ++fileDialogs;
+            if (onFileDialog)
+                onFileDialog(dialog);
+            else
+                dialog->reject();
+        }
+    }
+
+    QTimer timer;
+};
+
+QImage quadrants(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter p(&image);
+    const int w = width / 2, h = height / 2;
+    p.fillRect(0, 0, w, h, Qt::red);
+    p.fillRect(w, 0, width - w, h, Qt::green);
+    p.fillRect(0, h, w, height - h, Qt::blue);
+    p.fillRect(w, h, width - w, height - h, Qt::white);
+    return image;
+}
+
+// A checkerboard of single pixels, so that smoothing while scaling shows at once.
+QImage checkerboard(int width, int height, QImage::Format format)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = ((x + y) % 2) ? qRgb(255, 255, 255) : qRgb(0, (x * 7) % 256, (y * 5) % 256);
+    }
+    return image.convertToFormat(format);
+}
+
+// A JPEG that says in its EXIF block how the camera was held.
+QByteArray jpegWithOrientation(const QImage &image, quint16 orientation)
+{
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", 100);
+    }
+    QByteArray tiff("MM\0\x2a", 4);
+    auto be16 = [](QByteArray &a, quint16 v) {
+        a.append(char(v >> 8));
+        a.append(char(v & 0xff));
+    };
+    auto be32 = [&](QByteArray &a, quint32 v) {
+        be16(a, quint16(v >> 16));
+        be16(a, quint16(v & 0xffff));
+    };
+    be32(tiff, 8);           // first directory right after the header
+    be16(tiff, 1);           // one entry
+    be16(tiff, 0x0112);      // Orientation
+    be16(tiff, 3);           // SHORT
+    be32(tiff, 1);           // one value
+    be16(tiff, orientation); // the value, left-justified in the field
+    be16(tiff, 0);
+    be32(tiff, 0); // no further directory
+
+    QByteArray app1("\xff\xe1", 2);
+    be16(app1, quint16(2 + 6 + tiff.size()));
+    app1.append(QByteArray("Exif\0\0", 6));
+    app1.append(tiff);
+    return jpeg.left(2) + app1 + jpeg.mid(2);
+}
+
+QRgb centreOfQuadrant(const QImage &image, int qx, int qy)
+{
+    return image.pixel(image.width() / 4 + qx * image.width() / 2,
+                       image.height() / 4 + qy * image.height() / 2);
+}
+
+bool nearColour(QRgb a, QRgb b)
+{
+    return qAbs(qRed(a) - qRed(b)) < 48 && qAbs(qGreen(a) - qGreen(b)) < 48 &&
+           qAbs(qBlue(a) - qBlue(b)) < 48;
+}
+
+} // namespace
+
+class TestImageList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void addImagesThroughTheDialog();
+    void cancellingTheDialogChangesNothing();
+    void entryPayload_data();
+    void entryPayload();
+    void duplicatesAreIndependent();
+    void drops_data();
+    void drops();
+    void enablingFollowsTheList();
+    void removeWithoutCurrentEntry();
+    void clearDisablesEverything();
+    void exifOrientation_data();
+    void exifOrientation();
+    void staleExifOfARealSet();
+
+private:
+    QString fixture(const QString &name) const { return dir.filePath(name); }
+    void drop(QMimeData *mime);
+
+    QTemporaryDir dir;
+    MainWindow *window = nullptr;
+};
+
+void TestImageList::initTestCase()
+{
+    Startup::registerResources();
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QVERIFY(dir.isValid());
+    QVERIFY(quadrants(64, 48).save(fixture("a_first.png")));
+    QVERIFY(quadrants(80, 40).save(fixture("c_third.png")));
+    QFile text(fixture("b_notes.jpg"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("These are notes, not a photograph.\n");
+    text.close();
+    QVERIFY(QDir(dir.path()).mkdir("folder"));
+}
+
+void TestImageList::init()
+{
+    window = new MainWindow;
+}
+
+void TestImageList::cleanup()
+{
+    // The entries' images belong to the list; release them as the user would.
+    QMetaObject::invokeMethod(window, "clearList");
+    delete window;
+    window = nullptr;
+}
+
+void TestImageList::drop(QMimeData *mime)
+{
+    // As a real drag does it: the drop goes to the widget that accepted the entering drag.
+    QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent event(QPointF(400, 300), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &event);
+}
+
+void TestImageList::addImagesThroughTheDialog()
+{
+    MainWindowTester t(window);
+    window->setWindowFilePath(dir.path());
+    ModalWatcher watcher;
+    QString caption, startFolder;
+    QStringList filters;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    watcher.onFileDialog = [&](QFileDialog *dialog) {
+        caption = dialog->windowTitle();
+        filters = dialog->nameFilters();
+        startFolder = dialog->directory().absolutePath();
+        mode = dialog->fileMode();
+        dialog->findChild<QLineEdit *>("fileNameEdit")
+            ->setText("\"a_first.png\" \"b_notes.jpg\" \"c_third.png\"");
+        static_cast<QDialog *>(dialog)->accept(); // virtual: QFileDialog checks the names
+    };
+
+    t.addImageAct()->trigger();
+
+    QCOMPARE(watcher.fileDialogs, 1);
+    QCOMPARE(caption, QString("Open Image"));
+    QCOMPARE(filters, QStringList{"*.jpg *.jpeg *.bmp *.png *.tif *.tiff"});
+    QCOMPARE(startFolder, QDir(dir.path()).absolutePath());
+    QCOMPARE(mode, QFileDialog::ExistingFiles);
+
+    // The text file is skipped with one warning that names it; the others stay in order.
+    QCOMPARE(watcher.texts(), QStringList{"Cannot read file " + fixture("b_notes.jpg") + "."});
+    const Warning &w = watcher.warnings.first();
+    QCOMPARE(w.title, QString());
+    QCOMPARE(w.buttons, QStringList{"OK"});
+    QCOMPARE(w.parent, window);
+    QCOMPARE(t.imageList()->count(), 2);
+    QCOMPARE(t.listImage(0)->size(), QSize(64, 48));
+    QCOMPARE(t.listImage(1)->size(), QSize(80, 40));
+    QVERIFY(t.clearListAct()->isEnabled());
+    QVERIFY(t.stitchAct()->isEnabled());
+    QCOMPARE(window->windowFilePath(), dir.path());
+}
+
+void TestImageList::cancellingTheDialogChangesNothing()
+{
+    MainWindowTester t(window);
+    QVERIFY(t.addImageFile(fixture("a_first.png")));
+    // Deliberately out of step with the list: a cancelled dialog must not even
+    // re-apply the enabling rules.
+    t.stitchAct()->setEnabled(true);
+    t.clearListAct()->setEnabled(false);
+    ModalWatcher watcher;
+
+    t.addImageAct()->trigger();
+
+    QCOMPARE(watcher.fileDialogs, 1);
+    QVERIFY(watcher.warnings.isEmpty());
+    QCOMPARE(t.imageList()->count(), 1);
+    QVERIFY(t.stitchAct()->isEnabled());
+    QVERIFY(!t.clearListAct()->isEnabled());
+}
+
+void TestImageList::entryPayload_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QSize>("thumbnail");
+
+    QTest::newRow("small landscape is enlarged")
+        << QSize(100, 50) << int(QImage::Format_RGB32) << QSize(256, 128);
+    QTest::newRow("large landscape")
+        << QSize(4000, 3000) << int(QImage::Format_RGB32) << QSize(256, 192);
+    QTest::newRow("large portrait")
+        << QSize(3000, 4000) << int(QImage::Format_RGB32) << QSize(192, 256);
+    QTest::newRow("square") << QSize(300, 300) << int(QImage::Format_RGB32) << QSize(256, 256);
+    QTest::newRow("one pixel") << QSize(1, 1) << int(QImage::Format_RGB32) << QSize(256, 256);
+    QTest::newRow("grayscale stays grayscale")
+        << QSize(640, 480) << int(QImage::Format_Grayscale8) << QSize(256, 192);
+    QTest::newRow("alpha stays alpha")
+        << QSize(50, 100) << int(QImage::Format_ARGB32) << QSize(128, 256);
+}
+
+void TestImageList::entryPayload()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, format);
+    QFETCH(QSize, thumbnail);
+    MainWindowTester t(window);
+    const QImage source = checkerboard(size.width(), size.height(), QImage::Format(format));
+    const QString file =
+        fixture(QString("payload_%1x%2_%3.png").arg(size.width()).arg(size.height()).arg(format));
+    QVERIFY(source.save(file));
+
+    QVERIFY(t.addImageFile(file));
+
+    QCOMPARE(t.imageList()->count(), 1);
+    QListWidgetItem *item = t.imageList()->item(0);
+    QCOMPARE(item->type(), int(QListWidgetItem::Type));
+    QVERIFY(item->text().isEmpty());
+    QVERIFY(item->toolTip().isEmpty());
+    QCOMPARE(item->data(Qt::UserRole).userType(), int(QMetaType::VoidStar));
+
+    // The full image as decoded, with no conversion.
+    const QImage *image = t.listImage(0);
+    QVERIFY(image);
+    QCOMPARE(image->size(), size);
+    QCOMPARE(int(image->format()), format);
+    QCOMPARE(image->convertToFormat(QImage::Format_ARGB32),
+             source.convertToFormat(QImage::Format_ARGB32));
+
+    // The thumbnail: the largest size that fits 256 x 256, scaled without smoothing.
+    const QIcon icon = item->data(Qt::DecorationRole).value<QIcon>();
+    QCOMPARE(icon.availableSizes(), QList<QSize>{thumbnail});
+    const QImage shown = icon.pixmap(thumbnail).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage expected = source.scaled(256, 256, Qt::KeepAspectRatio, Qt::FastTransformation)
+                                .convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(shown, expected);
+}
+
+void TestImageList::duplicatesAreIndependent()
+{
+    MainWindowTester t(window);
+    QVERIFY(t.addImageFile(fixture("a_first.png")));
+    QVERIFY(t.addImageFile(fixture("a_first.png")));
+
+    QCOMPARE(t.imageList()->count(), 2);
+    QVERIFY(t.listImage(0) != t.listImage(1));
+    QCOMPARE(*t.listImage(0), *t.listImage(1));
+
+    // Removing one copy must leave the other one whole.
+    t.imageList()->setCurrentRow(0);
+    QMetaObject::invokeMethod(window, "removeImage");
+    QCOMPARE(t.imageList()->count(), 1);
+    QCOMPARE(t.listImage(0)->size(), QSize(64, 48));
+    QCOMPARE(t.listImage(0)->pixel(5, 5), qRgb(255, 0, 0));
+}
+
+void TestImageList::drops_data()
+{
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<QString>("plainText");
+    QTest::addColumn<QList<QSize>>("entries");
+    QTest::addColumn<QStringList>("warnings");
+
+    auto local = [this](const QString &name) { return QUrl::fromLocalFile(fixture(name)); };
+    const QSize a(64, 48), c(80, 40);
+
+    QTest::newRow("two local files") << QList<QUrl>{local("a_first.png"), local("c_third.png")}
+                                     << QString() << QList<QSize>{a, c} << QStringList();
+    QTest::newRow("one local file")
+        << QList<QUrl>{local("c_third.png")} << QString() << QList<QSize>{c} << QStringList();
+    QTest::newRow("folder and text file among photos")
+        << QList<QUrl>{local("c_third.png"), local("folder"), local("b_notes.jpg"),
+                       local("a_first.png")}
+        << QString() << QList<QSize>{c, a}
+        << QStringList{"Cannot read file " + fixture("folder") + ".",
+                       "Cannot read file " + fixture("b_notes.jpg") + "."};
+    QTest::newRow("missing file") << QList<QUrl>{local("gone.png")} << QString() << QList<QSize>()
+                                  << QStringList{"Cannot read file " + fixture("gone.png") + "."};
+    QTest::newRow("web link") << QList<QUrl>{QUrl("https://example.org/a_first.png")} << QString()
+                              << QList<QSize>() << QStringList();
+    QTest::newRow("web link beside a photo")
+        << QList<QUrl>{QUrl("https://example.org/x.png"), local("a_first.png")} << QString()
+        << QList<QSize>{a} << QStringList();
+    QTest::newRow("plain text naming a file")
+        << QList<QUrl>() << fixture("a_first.png") << QList<QSize>() << QStringList();
+}
+
+void TestImageList::drops()
+{
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(QString, plainText);
+    QFETCH(QList<QSize>, entries);
+    QFETCH(QStringList, warnings);
+    MainWindowTester t(window);
+    ModalWatcher watcher;
+    auto *mime = new QMimeData;
+    if (!urls.isEmpty())
+        mime->setUrls(urls);
+    if (!plainText.isEmpty())
+        mime->setText(plainText);
+
+    drop(mime);
+    delete mime;
+
+    QCOMPARE(watcher.texts(), warnings);
+    QCOMPARE(t.imageList()->count(), entries.size());
+    for (int row = 0; row < entries.size(); ++row)
+        QCOMPARE(t.listImage(row)->size(), entries.at(row));
+    QCOMPARE(t.clearListAct()->isEnabled(), entries.size() >= 1);
+    QCOMPARE(t.stitchAct()->isEnabled(), entries.size() >= 2);
+}
+
+void TestImageList::enablingFollowsTheList()
+{
+    MainWindowTester t(window);
+    QVERIFY(!t.stitchAct()->isEnabled());
+    QVERIFY(!t.clearListAct()->isEnabled());
+    QVERIFY(!t.removeImageAct()->isEnabled());
+
+    auto *mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(fixture("a_first.png"))});
+    drop(mime);
+    QVERIFY(t.clearListAct()->isEnabled());
+    QVERIFY(!t.stitchAct()->isEnabled());
+    drop(mime);
+    delete mime;
+    QVERIFY(t.stitchAct()->isEnabled());
+
+    // Remove follows the current entry, not the number of entries.
+    QVERIFY(!t.removeImageAct()->isEnabled());
+    t.imageList()->setCurrentRow(1);
+    QVERIFY(t.removeImageAct()->isEnabled());
+    t.removeImageAct()->trigger();
+    QCOMPARE(t.imageList()->count(), 1);
+    QVERIFY(!t.stitchAct()->isEnabled());
+    QVERIFY(t.clearListAct()->isEnabled());
+}
+
+void TestImageList::removeWithoutCurrentEntry()
+{
+    MainWindowTester t(window);
+    QVERIFY(t.addImageFile(fixture("a_first.png")));
+    QVERIFY(t.addImageFile(fixture("c_third.png")));
+    t.imageList()->setCurrentItem(nullptr);
+    const QImage *first = t.listImage(0);
+    const QImage *second = t.listImage(1);
+    // Deliberately wrong, to see that the rules are applied even when nothing is taken.
+    t.clearListAct()->setEnabled(false);
+
+    QMetaObject::invokeMethod(window, "removeImage");
+
+    QCOMPARE(t.imageList()->count(), 2);
+    QCOMPARE(t.listImage(0), first);
+    QCOMPARE(t.listImage(1), second);
+    QVERIFY(t.clearListAct()->isEnabled());
+    QVERIFY(t.stitchAct()->isEnabled());
+}
+
+void TestImageList::clearDisablesEverything()
+{
+    MainWindowTester t(window);
+    QVERIFY(t.addImageFile(fixture("a_first.png")));
+    QVERIFY(t.addImageFile(fixture("c_third.png")));
+    QVERIFY(t.addImageFile(fixture("a_first.png")));
+    t.imageList()->setCurrentRow(2);
+    QVERIFY(t.removeImageAct()->isEnabled());
+
+    t.clearListAct()->trigger();
+
+    QCOMPARE(t.imageList()->count(), 0);
+    QVERIFY(!t.removeImageAct()->isEnabled());
+    QVERIFY(!t.clearListAct()->isEnabled());
+    QVERIFY(!t.stitchAct()->isEnabled());
+}
+
+void TestImageList::exifOrientation_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("thumbnail");
+    QTest::addColumn<QRgb>("topLeft");
+    QTest::addColumn<QRgb>("topRight");
+
+    // The source is 40 x 20: red, green on top; blue, white below.
+    const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255),
+               white = qRgb(255, 255, 255);
+    QTest::newRow("1 upright") << 1 << QSize(40, 20) << QSize(256, 128) << red << green;
+    QTest::newRow("2 mirrored") << 2 << QSize(40, 20) << QSize(256, 128) << green << red;
+    QTest::newRow("3 upside down") << 3 << QSize(40, 20) << QSize(256, 128) << white << blue;
+    QTest::newRow("6 turned left") << 6 << QSize(20, 40) << QSize(128, 256) << blue << red;
+    QTest::newRow("8 turned right") << 8 << QSize(20, 40) << QSize(128, 256) << green << white;
+}
+
+void TestImageList::exifOrientation()
+{
+    QFETCH(int, orientation);
+    QFETCH(QSize, size);
+    QFETCH(QSize, thumbnail);
+    QFETCH(QRgb, topLeft);
+    QFETCH(QRgb, topRight);
+    MainWindowTester t(window);
+    const QString file = fixture(QString("exif_%1.jpg").arg(orientation));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(jpegWithOrientation(quadrants(40, 20), quint16(orientation)));
+    out.close();
+
+    QVERIFY(t.addImageFile(file));
+
+    const QImage *image = t.listImage(0);
+    QCOMPARE(image->size(), size);
+    QVERIFY2(nearColour(centreOfQuadrant(*image, 0, 0), topLeft), "top left");
+    QVERIFY2(nearColour(centreOfQuadrant(*image, 1, 0), topRight), "top right");
+    const QIcon icon = t.imageList()->item(0)->data(Qt::DecorationRole).value<QIcon>();
+    QCOMPARE(icon.availableSizes(), QList<QSize>{thumbnail});
+}
+
+void TestImageList::staleExifOfARealSet()
+{
+    // Stored 540 x 720, with an orientation tag that turns it into 720 x 540.
+    const QString file = QString(LUMIVANE_DATA_DIR) + "/real/csie_exif_orientation/IMG_8709.jpg";
+    QImageReader raw(file);
+    raw.setAutoTransform(false);
+    const QImage stored = raw.read();
+    QCOMPARE(stored.size(), QSize(540, 720));
+    MainWindowTester t(window);
+
+    QVERIFY(t.addImageFile(file));
+
+    const QImage *image = t.listImage(0);
+    QCOMPARE(image->size(), QSize(720, 540));
+    QCOMPARE(image->convertToFormat(QImage::Format_RGB32),
+             stored.transformed(QTransform().rotate(270)).convertToFormat(QImage::Format_RGB32));
+}
+
+QTEST_MAIN(TestImageList)
+#include "tst_imagelist.moc"
