@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QScreen>
 #include <QTimer>
 #include <QTranslator>
@@ -70,10 +72,20 @@ int main(int argc, char *argv[])
         return app.exec();
     }
 
+    // The photos arrive as a user would bring them: dropped onto the window.
     const QDir folder(args.at(2));
+    QList<QUrl> urls;
     for (const QString &name :
          folder.entryList({"*.jpg", "*.JPG", "*.jpeg", "*.png", "*.tif"}, QDir::Files, QDir::Name))
-        t.addImageFile(folder.filePath(name));
+        urls << QUrl::fromLocalFile(folder.absoluteFilePath(name));
+    QMimeData photos;
+    photos.setUrls(urls);
+    // The toolkit delivers a drop to the widget that accepted the drag's entry.
+    QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &photos, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &photos, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
     t.imageList()->setCurrentRow(0);
     acceptStitcherDialog(t.stitcherDlg(), args.size() > 3 ? args.at(3).toInt() : -1);
     QObject::connect(
