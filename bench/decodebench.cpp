@@ -1,0 +1,123 @@
+// What adding photos to the list costs: decoding each file upright (as the list
+// does) against decoding plus the list's 256 x 256 thumbnail icon. Passes of the
+// two kinds alternate, so a busy machine slows both alike; medians are printed.
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
+#include <QTextStream>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+QStringList photoFiles(const QString &folder, int limit)
+{
+    const QDir dir(folder);
+    QStringList files;
+    for (const QString &name : dir.entryList(
+             {"*.jpg", "*.jpeg", "*.JPG", "*.JPEG", "*.png", "*.tif"}, QDir::Files, QDir::Name))
+        files << dir.filePath(name);
+    return files.mid(0, limit);
+}
+
+QImage decode(const QString &file)
+{
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+// The list entry's icon, made exactly as the image list makes it.
+QIcon thumbnail(const QImage &image)
+{
+    const QImage small = image.scaled(256, 256, Qt::KeepAspectRatio, Qt::FastTransformation);
+    return QIcon(QPixmap::fromImage(small));
+}
+
+struct Pass
+{
+    double seconds = 0;
+    double thumbSeconds = 0;
+    double megapixels = 0;
+};
+
+// Keeps every decoded image until the pass ends, as the list keeps them.
+Pass runPass(const QStringList &files, bool withThumbnails)
+{
+    Pass pass;
+    std::vector<QImage> kept;
+    std::vector<QIcon> icons;
+    QElapsedTimer clock;
+    clock.start();
+    for (const QString &file : files) {
+        kept.push_back(decode(file));
+        if (withThumbnails) {
+            QElapsedTimer thumbClock;
+            thumbClock.start();
+            icons.push_back(thumbnail(kept.back()));
+            pass.thumbSeconds += static_cast<double>(thumbClock.nsecsElapsed()) / 1e9;
+        }
+    }
+    pass.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    for (const QImage &image : kept)
+        pass.megapixels += static_cast<double>(image.width()) * image.height() / 1e6;
+    return pass;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Decode alone against decode plus thumbnail.");
+    parser.addHelpOption();
+    parser.addPositionalArgument("folder", "Folder of photos.");
+    parser.addOption({"images", "How many photos (by name order).", "count", "16"});
+    parser.addOption({"repeat", "Passes of each kind.", "count", "3"});
+    parser.process(app);
+    QTextStream out(stdout);
+    if (parser.positionalArguments().size() != 1) {
+        out << parser.helpText();
+        return 2;
+    }
+    const QStringList files =
+        photoFiles(parser.positionalArguments().constFirst(), parser.value("images").toInt());
+    const int repeat = std::max(1, parser.value("repeat").toInt());
+
+    runPass(files.mid(0, 1), true); // loads the plug-ins and the pixmap machinery
+    std::vector<double> alone, withThumb, thumbOnly;
+    double megapixels = 0;
+    for (int i = 0; i < repeat; ++i) {
+        alone.push_back(runPass(files, false).seconds);
+        const Pass pass = runPass(files, true);
+        withThumb.push_back(pass.seconds);
+        thumbOnly.push_back(pass.thumbSeconds);
+        megapixels = pass.megapixels;
+    }
+    const double a = median(alone), b = median(withThumb);
+    out << QString("DECODE images=%1 megapixels=%2 decode_s=%3 decode_thumb_s=%4 thumb_s=%5 "
+                   "ratio=%6 repeat=%7\n")
+               .arg(files.size())
+               .arg(megapixels, 0, 'f', 1)
+               .arg(a, 0, 'f', 3)
+               .arg(b, 0, 'f', 3)
+               .arg(median(thumbOnly), 0, 'f', 3)
+               .arg(a > 0 ? b / a : 0, 0, 'f', 3)
+               .arg(repeat);
+    return 0;
+}
