@@ -51,6 +51,7 @@ MainWindow::MainWindow()
     rectTracker->setHandleSize(8);
     rectTracker->updateHandles();
     connect(rectTracker, &RectTracker::rectChanged, this, &MainWindow::rectChanged);
+    connect(imageViewer, &ImageViewer::resized, this, &MainWindow::viewerResized);
     rectTracker->hide();
 
     scrollArea = new DraggableScrollArea(nullptr);

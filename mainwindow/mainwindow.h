@@ -61,6 +61,7 @@ private slots:
     void help();
     void stitchingFinished();
     void rectChanged(const QRect &oldCorpus);
+    void viewerResized();
     void currentItemChanged(QListWidgetItem *current, QListWidgetItem *previous);
     void threadProgress(int val);
 

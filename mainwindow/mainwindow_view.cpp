@@ -77,6 +77,13 @@ void MainWindow::rectChanged(const QRect &)
     rectTracker->setTrackRect(imageViewer->mapFromImage(cropRect));
 }
 
+void MainWindow::viewerResized()
+{
+    // The scroll area settles its scroll bars after a zoom has already placed the tracker;
+    // the viewer's new size moves the centring offsets, so place it again.
+    rectTracker->setTrackRect(imageViewer->mapFromImage(cropRect));
+}
+
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     rectTracker->setTrackRect(imageViewer->mapFromImage(cropRect));

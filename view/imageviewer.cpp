@@ -232,4 +232,5 @@ void ImageViewer::drawFrame(QPainter &painter, const QPoint &origin) const
 void ImageViewer::resizeEvent(QResizeEvent *)
 {
     update();
+    emit resized();
 }

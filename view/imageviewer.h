@@ -30,6 +30,9 @@ public:
 
 signals:
     void zoomFactorChanged(float zoomFactor);
+    // The size, and with it the centring offsets, changed. Besides zooming and window
+    // resizing this happens when the scroll area shows or hides a scroll bar after a zoom.
+    void resized();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
