@@ -1,6 +1,7 @@
 // Saving, the clipboard, closing the result and the window's close request.
 
 #include "dialogs/qualitydlg.h"
+#include "mainwindow/checkedwritedevice.h"
 #include "mainwindow/mainwindow.h"
 #include "view/imageviewer.h"
 
@@ -41,9 +42,12 @@ bool writeImageFile(const QImage &image, const QString &fileName, int quality)
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    QImageWriter writer(&file, format);
+    CheckedWriteDevice device(&file);
+    QImageWriter writer(&device, format);
     writer.setQuality(quality);
-    if (!writer.write(image)) {
+    // commit() does not look at the error of its own final flush: a small file still
+    // in the write buffer would replace the target empty on a full disk.
+    if (!writer.write(image) || device.failed() || !file.flush()) {
         file.cancelWriting();
         return false;
     }

@@ -16,6 +16,7 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -120,6 +121,7 @@ private slots:
     void writeFailures_data();
     void writeFailures();
     void readOnlyLocation();
+    void fullFileSystemKeepsOldFile_data();
     void fullFileSystemKeepsOldFile();
     void overwriteReplacesFile();
     void currentFileIsCanonical();
@@ -494,27 +496,62 @@ void TestSaving::readOnlyLocation()
     QCOMPARE(entries(dir), QStringList{"old.png"});
 }
 
+void TestSaving::fullFileSystemKeepsOldFile_data()
+{
+    // Each writer meets the error in its own way: libpng and libjpeg jump out of
+    // the middle of a row, libtiff loses it in its final flush, the BMP writer
+    // reports it afterwards. A small file fails only when it is flushed at the end.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("nearlyFull");
+    QTest::newRow("png") << "old.png" << QSize(600, 400) << false;
+    QTest::newRow("jpeg") << "old.jpg" << QSize(600, 400) << false;
+    QTest::newRow("bmp") << "old.bmp" << QSize(600, 400) << false;
+    QTest::newRow("tiff") << "old.tif" << QSize(600, 400) << false;
+    QTest::newRow("small file, disk nearly full") << "old.png" << QSize(40, 40) << true;
+}
+
 void TestSaving::fullFileSystemKeepsOldFile()
 {
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QFETCH(bool, nearlyFull);
     const QString dir = path("full");
     if (!mountTmpfs(dir, "size=96k"))
         QSKIP("this user cannot mount a file system");
-    const QString old = dir + "/old.png";
+    const QString old = dir + "/" + name;
     QVERIFY(patternImage(16, 16).save(old));
     const QByteArray oldBytes = readAll(old);
     QVERIFY(!oldBytes.isEmpty());
+    QStringList before{name};
+    QFile filler(dir + "/filler");
+    if (nearlyFull) {
+        // Less than a page left: the small file fails only when it is flushed.
+        const qint64 size = QStorageInfo(dir).bytesAvailable() - 1000;
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        QCOMPARE(filler.write(QByteArray(int(size), 'x')), size);
+        QVERIFY(filler.flush());
+        filler.close();
+        before = QStringList{"filler", name};
+    }
 
-    // Half a megabyte of incompressible pixels cannot fit in 96 kB.
-    showResult(noiseImage(400, 300));
+    // Incompressible pixels: more than the free space in any format.
+    showResult(noiseImage(size.width(), size.height()));
     expectWriteFailure(old, {"QMessageBox"});
     QCOMPARE(readAll(old), oldBytes);
-    QCOMPARE(entries(dir), QStringList{"old.png"});
+    QCOMPARE(entries(dir), before);
 
     // The same name saves once the result fits.
-    showResult(patternImage(20, 20));
+    if (nearlyFull) {
+        QVERIFY(filler.remove());
+        before.removeOne("filler");
+    }
+    const QImage small = patternImage(20, 20);
+    showResult(small);
     answerFileDialog(old, pngFilter);
     QVERIFY(saveAs());
-    QCOMPARE(QImage(old).convertToFormat(QImage::Format_RGB32), patternImage(20, 20));
+    QCOMPARE(QImage(old).size(), small.size());
+    QCOMPARE(entries(dir), before);
 }
 
 void TestSaving::overwriteReplacesFile()

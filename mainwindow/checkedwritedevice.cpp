@@ -1,0 +1,42 @@
+#include "mainwindow/checkedwritedevice.h"
+
+CheckedWriteDevice::CheckedWriteDevice(QIODevice *target) : target(target)
+{
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+bool CheckedWriteDevice::isSequential() const
+{
+    return target->isSequential();
+}
+
+bool CheckedWriteDevice::seek(qint64 pos)
+{
+    // Seeking flushes the file's buffer, so a disk-full error can surface here.
+    if (failure || !target->seek(pos)) {
+        failure = true;
+        return false;
+    }
+    return QIODevice::seek(pos);
+}
+
+qint64 CheckedWriteDevice::size() const
+{
+    return target->size();
+}
+
+qint64 CheckedWriteDevice::readData(char *data, qint64 maxSize)
+{
+    Q_UNUSED(data)
+    Q_UNUSED(maxSize)
+    return -1;
+}
+
+qint64 CheckedWriteDevice::writeData(const char *data, qint64 size)
+{
+    if (failure || target->write(data, size) != size) {
+        failure = true;
+        return -1;
+    }
+    return size;
+}
