@@ -15,6 +15,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <sys/resource.h>
@@ -179,6 +180,7 @@ int main(int argc, char *argv[])
     parser.addOption({"serial", "Find features one image at a time."});
     parser.addOption({"estimate-only", "Stop after the cameras are estimated."});
     parser.addOption({"save", "Write the panorama to this file.", "file"});
+    parser.addOption({"max-side", "Scale photos down to this longest side first.", "pixels", "0"});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -193,6 +195,10 @@ int main(int argc, char *argv[])
 
     Timings timings;
     std::vector<QImage> images = loadImages(photoFiles(folder), timings);
+    const int maxSide = parser.value("max-side").toInt();
+    for (QImage &image : images)
+        if (maxSide > 0 && std::max(image.width(), image.height()) > maxSide)
+            image = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     const int loaded = static_cast<int>(images.size());
     std::vector<cv::Mat> mats = convertImages(images, timings);
 

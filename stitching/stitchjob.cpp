@@ -304,6 +304,10 @@ StitchJob::Estimation StitchJob::estimate(Finder finder, int attemptIndex,
     Estimation result;
     result.finder = finder;
     cv::Ptr<cv::Stitcher> stitcher = makeStitcher(finder, onPass);
+    // The matcher's search trees are randomised by the calling thread's generator,
+    // which the library hands on to its pool threads. Starting it afresh makes every
+    // stitch behave like the first one of the program, whatever ran before.
+    cv::theRNG() = cv::RNG();
     clock->start();
     cv::Stitcher::Status status = cv::Stitcher::ERR_NEED_MORE_IMGS;
     try {

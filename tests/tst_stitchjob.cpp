@@ -1,0 +1,321 @@
+#include "stitching/imageconversion.h"
+#include "stitching/progressfeaturesfinder.h"
+#include "stitching/stitchjob.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QtTest>
+
+#include <opencv2/features2d.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <vector>
+
+Q_DECLARE_METATYPE(std::vector<cv::Mat>)
+Q_DECLARE_METATYPE(cv::Ptr<cv::Feature2D>)
+
+namespace {
+
+using Outcome = StitchJob::Outcome;
+
+QStringList setFiles(const QString &set)
+{
+    const QDir dir(QStringLiteral(LUMIVANE_DATA_DIR "/real/") + set);
+    QStringList files;
+    for (const QString &name : dir.entryList({"*.jpg", "*.JPG", "*.png"}, QDir::Files, QDir::Name))
+        files << dir.filePath(name);
+    return files;
+}
+
+// Decoded upright, as the image list holds them, and converted as the window does.
+cv::Mat loadPhoto(const QString &file, int maxSide = 0)
+{
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    cv::Mat mat;
+    qImageToMat(reader.read(), mat);
+    const int side = std::max(mat.cols, mat.rows);
+    if (maxSide > 0 && side > maxSide) {
+        const double scale = double(maxSide) / side;
+        cv::resize(mat, mat, cv::Size(), scale, scale, cv::INTER_AREA);
+    }
+    return mat;
+}
+
+std::vector<cv::Mat> loadSet(const QString &set, int maxSide = 0)
+{
+    std::vector<cv::Mat> images;
+    for (const QString &file : setFiles(set))
+        images.push_back(loadPhoto(file, maxSide));
+    return images;
+}
+
+// Runs a job and keeps every progress value it reported.
+struct Run
+{
+    Outcome outcome = Outcome::LibraryError;
+    cv::Mat pano;
+    std::vector<int> progress;
+
+    bool monotonicToHundred() const
+    {
+        return !progress.empty() && progress.back() == 100 &&
+               std::is_sorted(progress.begin(), progress.end()) &&
+               std::adjacent_find(progress.begin(), progress.end()) == progress.end();
+    }
+    int valuesIn(int from, int to) const
+    {
+        return int(std::count_if(progress.begin(), progress.end(),
+                                 [=](int v) { return v > from && v <= to; }));
+    }
+    int highestBeforeEnd() const
+    {
+        return progress.size() < 2 ? -1 : progress[progress.size() - 2];
+    }
+};
+
+Run stitch(StitchJob &job, std::vector<cv::Mat> images)
+{
+    Run run;
+    job.setProgressHandler([&run](int value) { run.progress.push_back(value); });
+    run.outcome = job.run(images, run.pano);
+    return run;
+}
+
+int widestInput(const std::vector<cv::Mat> &images)
+{
+    int widest = 0;
+    for (const cv::Mat &image : images)
+        widest = std::max(widest, image.cols);
+    return widest;
+}
+
+bool sameKeypoints(const std::vector<cv::KeyPoint> &a, const std::vector<cv::KeyPoint> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const cv::KeyPoint &p, const cv::KeyPoint &q) {
+                          return p.pt == q.pt && p.size == q.size && p.angle == q.angle &&
+                                 p.response == q.response && p.octave == q.octave;
+                      });
+}
+
+bool sameMatrix(const cv::Mat &a, const cv::Mat &b)
+{
+    return a.size() == b.size() && a.type() == b.type() && (a.empty() || cv::norm(a, b) == 0);
+}
+
+} // namespace
+
+class TestStitchJob : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void realSets_data();
+    void realSets();
+    void surfaces_data();
+    void surfaces();
+    void failures_data();
+    void failures();
+    void samePhotoTwice();
+    void refusesPanoramaBeyondMemory();
+    void refusesPanoramaTooLarge();
+    void parallelFinderKeepsFeatures_data();
+    void parallelFinderKeepsFeatures();
+};
+
+void TestStitchJob::realSets_data()
+{
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<int>("maxSide"); // 0: as decoded
+    QTest::addColumn<int>("joined");
+
+    QTest::newRow("hill") << "hill" << 0 << 3;
+    QTest::newRow("ledge") << "ledge" << 0 << 3;
+    QTest::newRow("pier") << "pier" << 0 << 3;
+    QTest::newRow("mountain_b") << "mountain_b" << 0 << 2;
+    QTest::newRow("cathedral_a") << "cathedral_a" << 0 << 3;
+    QTest::newRow("uttower") << "uttower" << 0 << 2;
+    // weir_noise.jpg overlaps nothing and is left out.
+    QTest::newRow("weir") << "weir" << 0 << 3;
+    // Two sizes in one set; the overlap is so alike that SIFT's pair is "too close".
+    QTest::newRow("aqueduct_s1s2") << "aqueduct_s1s2" << 0 << 2;
+    // Landscape and portrait photos with an exposure step.
+    QTest::newRow("exposure_error") << "exposure_error" << 1024 << 2;
+}
+
+// A good set becomes one panorama of the expected images, of exactly the size the
+// job worked out before composing, with progress that only moves forward.
+void TestStitchJob::realSets()
+{
+    QFETCH(QString, set);
+    QFETCH(int, maxSide);
+    QFETCH(int, joined);
+
+    const std::vector<cv::Mat> images = loadSet(set, maxSide);
+    QVERIFY(images.size() >= 2);
+    StitchJob job("spherical");
+    const Run run = stitch(job, images);
+    QVERIFY2(run.outcome == Outcome::Ok, qPrintable(job.errorText()));
+    QCOMPARE(run.pano.type(), CV_8UC3);
+    QCOMPARE(job.imageCount(), int(images.size()));
+    QCOMPARE(job.imagesJoined(), joined);
+    QVERIFY(run.pano.cols > widestInput(images));
+    QCOMPARE(job.estimatedSize(), run.pano.size());
+    QVERIFY(job.estimatedComposeBytes() > qint64(run.pano.total()) * 3);
+
+    QVERIFY(run.monotonicToHundred());
+    QVERIFY(run.valuesIn(0, 40) >= int(images.size())); // features, per image
+    QVERIFY(run.valuesIn(60, 98) >= joined);            // composition, per image
+}
+
+void TestStitchJob::surfaces_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("used");
+
+    for (const char *key : {"plane", "cylindrical", "spherical", "fisheye", "stereographic"})
+        QTest::newRow(key) << key << key;
+    QTest::newRow("shown text is not a key") << "Plane"
+                                             << "spherical";
+    QTest::newRow("unknown") << "mercator"
+                             << "spherical";
+    QTest::newRow("empty") << ""
+                           << "spherical";
+}
+
+void TestStitchJob::surfaces()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, used);
+
+    const std::vector<cv::Mat> images = loadSet("hill");
+    StitchJob job(key);
+    QCOMPARE(job.surfaceKey(), used);
+    job.setFinder(StitchJob::Finder::Orb);
+    const Run run = stitch(job, images);
+    QVERIFY2(run.outcome == Outcome::Ok, qPrintable(job.errorText()));
+    QVERIFY(run.pano.cols > widestInput(images));
+    QCOMPARE(job.estimatedSize(), run.pano.size());
+}
+
+void TestStitchJob::failures_data()
+{
+    QTest::addColumn<std::vector<cv::Mat>>("images");
+
+    QTest::newRow("no images") << std::vector<cv::Mat>();
+    QTest::newRow("one image") << std::vector<cv::Mat>{loadPhoto(setFiles("hill").value(0))};
+    QTest::newRow("empty slots only") << std::vector<cv::Mat>(3);
+    QTest::newRow("no overlap") << loadSet("no_overlap");
+
+    std::vector<cv::Mat> tiny;
+    for (const cv::Mat &photo : loadSet("hill")) {
+        cv::Mat small;
+        cv::resize(photo, small, cv::Size(8, 8), 0, 0, cv::INTER_AREA);
+        tiny.push_back(small);
+    }
+    QTest::newRow("8x8 photos") << tiny;
+    QTest::newRow("8x8 crops") << std::vector<cv::Mat>{tiny[0].clone(),
+                                                       tiny[0](cv::Rect(0, 0, 8, 8)).clone()};
+}
+
+// What cannot be stitched ends as an outcome, never a crash or a half panorama.
+void TestStitchJob::failures()
+{
+    QFETCH(std::vector<cv::Mat>, images);
+
+    StitchJob job("spherical");
+    const Run run = stitch(job, images);
+    QVERIFY(run.outcome == Outcome::NeedMoreImages || run.outcome == Outcome::LibraryError);
+    if (run.outcome == Outcome::LibraryError)
+        QVERIFY(!job.errorText().isEmpty());
+    QVERIFY(run.pano.empty());
+    QVERIFY(run.monotonicToHundred());
+    QVERIFY(run.highestBeforeEnd() <= 60); // nothing was composed
+}
+
+// The duplicate pair is "too close" for the matcher; the rest still stitches.
+void TestStitchJob::samePhotoTwice()
+{
+    std::vector<cv::Mat> images = loadSet("hill");
+    images.insert(images.begin() + 1, images[1].clone());
+    StitchJob job("spherical");
+    const Run run = stitch(job, images);
+    QVERIFY2(run.outcome == Outcome::Ok, qPrintable(job.errorText()));
+    QVERIFY(job.imagesJoined() >= 3);
+    QVERIFY(run.pano.cols > widestInput(images));
+}
+
+void TestStitchJob::refusesPanoramaBeyondMemory()
+{
+    StitchJob job("spherical");
+    job.setMemoryBudget(1 << 20);
+    const Run run = stitch(job, loadSet("hill"));
+    QVERIFY(run.outcome == Outcome::NotEnoughMemory);
+    QVERIFY(job.estimatedComposeBytes() > (1 << 20));
+    QVERIFY(run.pano.empty());
+    QVERIFY(run.monotonicToHundred());
+    QVERIFY(run.highestBeforeEnd() <= 60); // refused before composing
+}
+
+// A 360-degree loop drawn on a plane has no finite size; the library's remap
+// would assert on it, so the job refuses it after estimating the cameras.
+void TestStitchJob::refusesPanoramaTooLarge()
+{
+    StitchJob job("plane");
+    job.setFinder(StitchJob::Finder::Orb);
+    const Run run = stitch(job, loadSet("grail"));
+    QVERIFY2(run.outcome == Outcome::TooLarge, qPrintable(QString("outcome %1, %2 joined, %3x%4")
+                                                              .arg(int(run.outcome))
+                                                              .arg(job.imagesJoined())
+                                                              .arg(job.estimatedSize().width)
+                                                              .arg(job.estimatedSize().height)));
+    QVERIFY(run.pano.empty());
+    QVERIFY(run.monotonicToHundred());
+    QVERIFY(run.highestBeforeEnd() <= 60);
+}
+
+void TestStitchJob::parallelFinderKeepsFeatures_data()
+{
+    QTest::addColumn<cv::Ptr<cv::Feature2D>>("finder");
+
+    QTest::newRow("orb") << cv::Ptr<cv::Feature2D>(cv::ORB::create());
+    QTest::newRow("sift") << cv::Ptr<cv::Feature2D>(cv::SIFT::create());
+    QTest::newRow("akaze") << cv::Ptr<cv::Feature2D>(cv::AKAZE::create());
+}
+
+// Searching several images at once must give exactly what the library's own
+// one-after-the-other loop gives, and report each image of each pass.
+void TestStitchJob::parallelFinderKeepsFeatures()
+{
+    QFETCH(cv::Ptr<cv::Feature2D>, finder);
+
+    std::vector<cv::UMat> images;
+    for (const cv::Mat &image : loadSet("pier"))
+        images.push_back(image.getUMat(cv::ACCESS_READ).clone());
+
+    std::vector<std::vector<cv::KeyPoint>> expectedKeypoints;
+    std::vector<cv::UMat> expectedDescriptors;
+    finder->detect(images, expectedKeypoints);
+    finder->compute(images, expectedKeypoints, expectedDescriptors);
+
+    int passes = 0;
+    ProgressFeaturesFinder parallel(finder, [&passes] { ++passes; });
+    std::vector<std::vector<cv::KeyPoint>> keypoints;
+    std::vector<cv::UMat> descriptors;
+    parallel.detect(images, keypoints);
+    parallel.compute(images, keypoints, descriptors);
+
+    QCOMPARE(passes, 2 * int(images.size()));
+    QCOMPARE(keypoints.size(), expectedKeypoints.size());
+    for (size_t i = 0; i < images.size(); ++i) {
+        QVERIFY(!keypoints[i].empty());
+        QVERIFY(sameKeypoints(keypoints[i], expectedKeypoints[i]));
+        QVERIFY(sameMatrix(descriptors[i].getMat(cv::ACCESS_READ),
+                           expectedDescriptors[i].getMat(cv::ACCESS_READ)));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestStitchJob)
+#include "tst_stitchjob.moc"
