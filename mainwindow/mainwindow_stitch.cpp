@@ -74,6 +74,10 @@ void MainWindow::runStitchJob()
 
     switch (outcome) {
     case StitchJob::Outcome::Ok:
+        if (pano.empty()) {
+            stitchFailure = tr("Cannot stitch, not enough key points.");
+            return;
+        }
         break;
     case StitchJob::Outcome::NeedMoreImages:
         stitchFailure = tr("Cannot stitch, not enough key points.");

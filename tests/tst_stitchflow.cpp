@@ -329,6 +329,9 @@ void TestStitchFlow::busyDialogHoldsDuringTheRun()
     QApplication::sendEvent(busy, &closeRequest);
     QVERIFY(!closeRequest.isAccepted());
     QVERIFY(busy->isVisible());
+    // Nor may the window itself go away under the worker.
+    QVERIFY(!window->close());
+    QVERIFY(window->isVisible());
 
     // The list must not change under the worker, whichever way a command arrives.
     QImage *first = t.listImage(0);
