@@ -13,16 +13,14 @@ bool CheckedWriteDevice::isSequential() const
 bool CheckedWriteDevice::seek(qint64 pos)
 {
     // Seeking flushes the file's buffer, so a disk-full error can surface here.
-    if (failure || !target->seek(pos)) {
+    if (!failure && !target->seek(pos))
         failure = true;
-        return false;
-    }
     return QIODevice::seek(pos);
 }
 
 qint64 CheckedWriteDevice::size() const
 {
-    return target->size();
+    return end;
 }
 
 qint64 CheckedWriteDevice::readData(char *data, qint64 maxSize)
@@ -34,9 +32,8 @@ qint64 CheckedWriteDevice::readData(char *data, qint64 maxSize)
 
 qint64 CheckedWriteDevice::writeData(const char *data, qint64 size)
 {
-    if (failure || target->write(data, size) != size) {
+    if (!failure && target->write(data, size) != size)
         failure = true;
-        return -1;
-    }
+    end = qMax(end, pos() + size);
     return size;
 }

@@ -4,9 +4,11 @@
 #include <QIODevice>
 
 // Passes an image writer's output on to a file and remembers whether every byte and
-// every seek went through. Some writers ignore a short write on a full disk (the TIFF
-// writer does in its final flush) and report success for a truncated file; this keeps
-// that from counting as a save.
+// every seek went through. Writers cannot be trusted with a failed write: the TIFF
+// writer ignores a short write in its final flush and reports success for a truncated
+// file, and the PNG writer leaks its row table when it aborts. So after the first
+// failure the rest of the output is accepted and dropped, the writer finishes
+// normally, and the caller learns of the failure from failed().
 class CheckedWriteDevice : public QIODevice
 {
 public:
@@ -25,6 +27,8 @@ protected:
 private:
     QIODevice *target;
     bool failure = false;
+    // The size of what the writer has written, whether or not it reached the file.
+    qint64 end = 0;
 };
 
 #endif // LUMIVANE_CHECKEDWRITEDEVICE_H
