@@ -209,8 +209,11 @@ void TestImageList::cleanup()
 {
     // The entries' images belong to the list; release them as the user would.
     QMetaObject::invokeMethod(window, "clearList");
+    // The worker thread object has no parent and outlives its window on purpose.
+    StitcherThread *worker = MainWindowTester(window).stitcherThread();
     delete window;
     window = nullptr;
+    delete worker;
 }
 
 void TestImageList::drop(QMimeData *mime)
