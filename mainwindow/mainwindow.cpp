@@ -63,6 +63,8 @@ MainWindow::MainWindow()
     imageList->setIconSize(QSize(256, 256));
     imageList->setSelectionMode(QAbstractItemView::SingleSelection);
     imageList->setFlow(QListView::TopToBottom);
+    // Thumbnails fill the fixed-width dock; a sideways scroll bar would only waste room.
+    imageList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(imageList, &QListWidget::currentItemChanged, this, &MainWindow::currentItemChanged);
 
     setMinimumSize(800, 600);
