@@ -39,7 +39,11 @@ bool writeImageFile(const QImage &image, const QString &fileName, int quality)
     const QByteArray format = formatForFileName(fileName);
     if (format.isEmpty())
         return false;
+    // The save file refuses a target the user may not write, as a plain write would.
     QSaveFile file(fileName);
+    // A file the user may write in a folder where no temporary file can be made is
+    // written in place, as the only way to save there at all.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     CheckedWriteDevice device(&file);

@@ -3,7 +3,9 @@
 
 // Answers the modal dialogs a command opens, one scripted answer per dialog in the
 // order they appear, and records what each dialog said. A dialog that has no answer
-// left is recorded and rejected, so a test never waits on a person.
+// left is recorded and rejected, so a test never waits on a person. Drivers nest:
+// only the newest one alive answers, so a fixture can keep one that catches any
+// dialog a test did not script.
 
 #include "dialogs/qualitydlg.h"
 
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QQueue>
 #include <QSlider>
@@ -37,7 +40,11 @@ public:
         timer.setInterval(5);
         QObject::connect(&timer, &QTimer::timeout, &timer, [this] { poll(); });
         timer.start();
+        drivers.append(this);
     }
+    ~ModalDriver() { drivers.removeOne(this); }
+    ModalDriver(const ModalDriver &) = delete;
+    ModalDriver &operator=(const ModalDriver &) = delete;
 
     void then(const Answer &answer) { answers.enqueue(answer); }
     bool allAnswered() const { return answers.isEmpty(); }
@@ -92,7 +99,10 @@ private:
     void poll()
     {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
+        if (drivers.last() != this || !modal || !modal->isVisible())
+            return;
+        // The busy dialog has nothing to answer and goes away when the stitch ends.
+        if (qobject_cast<QProgressDialog *>(modal))
             return;
         Seen seen{modal->metaObject()->className(), modal->windowTitle(), QString(), {}};
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
@@ -111,6 +121,7 @@ private:
         answers.dequeue()(modal);
     }
 
+    inline static QList<ModalDriver *> drivers;
     QTimer timer;
     QQueue<Answer> answers;
     QList<Seen> seenDialogs;

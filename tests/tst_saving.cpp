@@ -21,6 +21,9 @@
 #include <QTest>
 #include <QWindow>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString jpegFilter = "JPEG (*.jpg *.jpeg)";
@@ -98,6 +101,28 @@ double meanDifference(const QImage &a, const QImage &b)
     return sum / (3.0 * x.width() * x.height());
 }
 
+// Root writes anywhere: checks of file permissions run as an ordinary user. The real
+// ids change too, since access() asks about them; the saved ids stay root's, so the
+// test can come back.
+class OrdinaryUser
+{
+public:
+    OrdinaryUser()
+    {
+        if (geteuid() == 0)
+            switched = setresgid(65534, 65534, 0) == 0 && setresuid(65534, 65534, 0) == 0;
+    }
+    ~OrdinaryUser()
+    {
+        if (switched && setresuid(0, 0, 0) == 0)
+            (void)setresgid(0, 0, 0);
+    }
+    bool ok() const { return switched || geteuid() != 0; }
+
+private:
+    bool switched = false;
+};
+
 } // namespace
 
 class TestSaving : public QObject
@@ -121,6 +146,8 @@ private slots:
     void writeFailures_data();
     void writeFailures();
     void readOnlyLocation();
+    void permissionDenied_data();
+    void permissionDenied();
     void fullFileSystemKeepsOldFile_data();
     void fullFileSystemKeepsOldFile();
     void overwriteReplacesFile();
@@ -159,6 +186,8 @@ private:
     };
 
     QPointer<MainWindow> window;
+    // Catches any dialog a test did not script, so none can wait for a person.
+    ModalDriver *unscripted = nullptr;
     QTemporaryDir *tmp = nullptr;
     QStringList mounts;
     QList<FileDialogCall> fileDialogCalls;
@@ -176,6 +205,7 @@ void TestSaving::initTestCase()
 
 void TestSaving::init()
 {
+    unscripted = new ModalDriver;
     QFile::remove(QSettings().fileName());
     tmp = new QTemporaryDir;
     QVERIFY(tmp->isValid());
@@ -195,9 +225,11 @@ void TestSaving::init()
 
 void TestSaving::cleanup()
 {
+    bool ended = true;
     if (window) {
         MainWindowTester t(window);
-        QTRY_VERIFY_WITH_TIMEOUT(!t.progressDlg()->isVisible(), 180000);
+        // A stitch still running must end before the window goes.
+        ended = QTest::qWaitFor([&t] { return !t.progressDlg()->isVisible(); }, 180000);
         QMetaObject::invokeMethod(window, "clearList");
     }
     delete window;
@@ -206,6 +238,11 @@ void TestSaving::cleanup()
     mounts.clear();
     delete tmp;
     tmp = nullptr;
+    const QStringList unexpected = unscripted->classNames();
+    delete unscripted;
+    unscripted = nullptr;
+    QVERIFY2(unexpected.isEmpty(), qPrintable("unexpected dialog " + unexpected.join(", ")));
+    QVERIFY2(ended, "the stitch did not end");
 }
 
 void TestSaving::showResult(const QImage &image)
@@ -494,6 +531,65 @@ void TestSaving::readOnlyLocation()
     QCOMPARE(readAll(old), oldBytes);
     expectWriteFailure(dir + "/new.png", {"QMessageBox"});
     QCOMPARE(entries(dir), QStringList{"old.png"});
+}
+
+void TestSaving::permissionDenied_data()
+{
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<bool>("saves");
+
+    const int none = -1;
+    QTest::newRow("folder not writable, new file") << 0555 << none << false;
+    QTest::newRow("folder not writable, file not writable") << 0555 << 0444 << false;
+    QTest::newRow("file not writable, folder writable") << 0777 << 0444 << false;
+    QTest::newRow("file writable, folder not writable") << 0555 << 0666 << true;
+    QTest::newRow("both writable") << 0777 << 0666 << true;
+}
+
+void TestSaving::permissionDenied()
+{
+    QFETCH(int, folderMode);
+    QFETCH(int, fileMode);
+    QFETCH(bool, saves);
+    const QString dir = path("folder");
+    QVERIFY(QDir().mkpath(dir));
+    const QString fileName = dir + "/pano.png";
+    QByteArray oldBytes;
+    if (fileMode >= 0) {
+        QVERIFY(patternImage(8, 8).save(fileName));
+        oldBytes = readAll(fileName);
+        QCOMPARE(chmod(QFile::encodeName(fileName), mode_t(fileMode)), 0);
+    }
+    QCOMPARE(chmod(QFile::encodeName(tmp->path()), 0755), 0);
+    QCOMPARE(chmod(QFile::encodeName(dir), mode_t(folderMode)), 0);
+    const QStringList before = entries(dir);
+    const QImage image = patternImage();
+    showResult(image);
+
+    {
+        OrdinaryUser user;
+        if (!user.ok())
+            QSKIP("cannot act as an ordinary user");
+        if (saves) {
+            ModalDriver driver;
+            answerFileDialog(fileName, pngFilter);
+            QVERIFY(saveAs());
+            QCOMPARE(driver.classNames(), QStringList());
+        } else {
+            expectWriteFailure(fileName, {"QMessageBox"});
+        }
+    }
+    QCOMPARE(entries(dir), fileMode >= 0 || saves ? QStringList{"pano.png"} : QStringList());
+    if (saves)
+        QCOMPARE(QImage(fileName).convertToFormat(QImage::Format_RGB32), image);
+    else
+        QCOMPARE(readAll(fileName), oldBytes);
+    struct stat status;
+    QCOMPARE(stat(QFile::encodeName(fileName), &status), fileMode >= 0 || saves ? 0 : -1);
+    if (fileMode >= 0)
+        QCOMPARE(int(status.st_mode & 0777), fileMode);
+    QCOMPARE(chmod(QFile::encodeName(dir), 0755), 0);
 }
 
 void TestSaving::fullFileSystemKeepsOldFile_data()

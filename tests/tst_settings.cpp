@@ -43,6 +43,8 @@ private:
 
     QString storePath;
     QPointer<MainWindow> window;
+    // Catches any dialog a test did not script, so none can wait for a person.
+    ModalDriver *unscripted = nullptr;
     QTemporaryDir *tmp = nullptr;
 };
 
@@ -59,6 +61,7 @@ void TestSettings::initTestCase()
 
 void TestSettings::init()
 {
+    unscripted = new ModalDriver;
     QDir(storePath).removeRecursively();
     QFile::remove(storePath);
     QFile::remove(QFileInfo(storePath).path());
@@ -71,6 +74,10 @@ void TestSettings::cleanup()
     delete window;
     delete tmp;
     tmp = nullptr;
+    const QStringList unexpected = unscripted->classNames();
+    delete unscripted;
+    unscripted = nullptr;
+    QVERIFY2(unexpected.isEmpty(), qPrintable("unexpected dialog " + unexpected.join(", ")));
 }
 
 void TestSettings::createWindow()
