@@ -109,17 +109,22 @@ class OrdinaryUser
 public:
     OrdinaryUser()
     {
-        if (geteuid() == 0)
-            switched = setresgid(65534, 65534, 0) == 0 && setresuid(65534, 65534, 0) == 0;
+        if (geteuid() != 0)
+            return;
+        groupSwitched = setresgid(65534, 65534, 0) == 0;
+        switched = groupSwitched && setresuid(65534, 65534, 0) == 0;
     }
     ~OrdinaryUser()
     {
-        if (switched && setresuid(0, 0, 0) == 0)
+        if (switched)
+            (void)setresuid(0, 0, 0);
+        if (groupSwitched)
             (void)setresgid(0, 0, 0);
     }
     bool ok() const { return switched || geteuid() != 0; }
 
 private:
+    bool groupSwitched = false;
     bool switched = false;
 };
 
