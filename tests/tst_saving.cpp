@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImageWriter>
 #include <QPointer>
 #include <QProcess>
@@ -141,6 +142,7 @@ private slots:
 
     void fileDialogArguments();
     void jpegFilterPreselectedEveryTime();
+    void toolkitFileDialog();
     void formatsRoundTrip_data();
     void formatsRoundTrip();
     void jpegQualityHonoured();
@@ -350,6 +352,41 @@ void TestSaving::jpegFilterPreselectedEveryTime()
     saveAs();
     QCOMPARE(fileDialogCalls.last().selectedFilter, jpegFilter);
     QCOMPARE(fileDialogCalls.last().dir, QFileInfo(path("pano.png")).canonicalFilePath());
+}
+
+// Without a scripted answer the toolkit's own dialog asks, set up as the user sees it.
+void TestSaving::toolkitFileDialog()
+{
+    MainWindowTester(window).saveFileNameProvider() = nullptr;
+    window->setWindowFilePath(path("earlier.png"));
+    const QImage image = patternImage();
+    showResult(image);
+    QStringList filters;
+    QString selected, folder, preset, caption;
+    ModalDriver driver;
+    driver.then([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(dialog);
+        filters = dialog->nameFilters();
+        selected = dialog->selectedNameFilter();
+        folder = dialog->directory().absolutePath();
+        preset = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+        caption = dialog->windowTitle();
+        dialog->selectNameFilter(pngFilter);
+        dialog->selectFile(path("pano.png"));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+
+    QVERIFY(saveAs());
+    QCOMPARE(driver.classNames(), QStringList{"QFileDialog"});
+    QCOMPARE(caption, QString("Save As"));
+    QCOMPARE(filters, (QStringList{jpegFilter, bmpFilter, pngFilter, tiffFilter}));
+    QCOMPARE(selected, jpegFilter);
+    QCOMPARE(folder, QDir(tmp->path()).absolutePath());
+    // The toolkit's dialog gives the preset name the selected filter's extension.
+    QCOMPARE(QFileInfo(preset).completeBaseName(), QString("earlier"));
+    QCOMPARE(formatOf(path("pano.png")), QString("png"));
+    QCOMPARE(QImage(path("pano.png")).convertToFormat(QImage::Format_RGB32), image);
 }
 
 void TestSaving::formatsRoundTrip_data()
