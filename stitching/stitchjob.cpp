@@ -37,18 +37,27 @@ constexpr double kSeamMegapixels = 0.1;
 constexpr double kConfidenceThreshold = 1.0;
 
 // cv::remap takes 16-bit signed coordinates and asserts once a warped side
-// reaches this length; the panorama itself is remapped the same way.
+// reaches this length. The panorama as a whole is held to the same bound: larger
+// ones come from cameras gone wrong, and JPEG cannot store much larger sides.
 constexpr qint64 kMaxSide = SHRT_MAX;
 
-// Memory of the composition, per panorama pixel: the multi-band blender keeps a
-// Laplacian pyramid of CV_32FC3 sums (12 bytes) and CV_32F weights (4 bytes),
-// about 4/3 of that over all levels (21.3); its CV_16SC3 result (6), the result
-// mask (1), the CV_8UC3 panorama (3) and the toolkit image made from it (4) come
-// on top: 35 bytes. Per pixel of the largest warped input, the feed holds the
-// warped image and its 16-bit copy, masks and that image's own pyramids: about 40.
-// Checked against the peak resident size of real stitches (bench/stitchbench).
-constexpr qint64 kBytesPerPanoramaPixel = 35;
-constexpr qint64 kBytesPerWarpedPixel = 40;
+// Memory the library needs beyond the inputs, in two stages that do not overlap.
+// Seam finding holds every image warped at seam scale at once: 8-bit, CV_32FC3
+// and mask copies plus the graph-cut's own: about 20 bytes per pixel. For small
+// photos the seam scale is close to 1, so a badly estimated set can take
+// gigabytes here. Composition holds the multi-band blender's Laplacian pyramid of
+// CV_16SC3 sums and CV_32F weights, 4/3 of 10 bytes over all levels, its mask,
+// the full-size temporary of the final pyramid collapse and the 8-bit panorama:
+// 24 bytes per panorama pixel (the toolkit image made afterwards fits in what
+// the pyramid gave back). Meanwhile each image is fed on its own: the warped
+// image, its 16-bit copy, the gain map, masks, its own pyramids and their
+// temporaries, about 70 bytes per pixel of the largest warped image. Measured
+// with bench/stitchbench: boat peaks at 1.1 GB against 1.2 GB estimated plus
+// 0.4 GB of inputs; csie_exif_orientation with ORB, whose badly estimated cameras
+// warp each 0.4 MP photo to about 40 MP, peaks at 4.0 GB against 4.0 GB.
+constexpr qint64 kBytesPerSeamPixel = 20;
+constexpr qint64 kBytesPerPanoramaPixel = 24;
+constexpr qint64 kBytesPerWarpedPixel = 70;
 
 int spanValue(Span span, int done, int total)
 {
@@ -274,14 +283,17 @@ StitchJob::Outcome StitchJob::runStages(std::vector<cv::Mat> &images, cv::Mat &p
     return compose(*best.stitcher, pano);
 }
 
-// SIFT finds far more reliable matches on real photos, but the matcher drops
-// pairs it finds "too close" (nearly identical overlaps); ORB keeps those. So
-// SIFT goes first and ORB only gets a turn when SIFT leaves images out.
+// Measured on the shared photo sets (bench/run-sets.sh): ORB alone joins 103 of
+// the 132 joinable photos, SIFT 127, AKAZE 124. SIFT drops pairs whose overlap
+// is nearly identical (the matcher calls them "too close") and some small
+// images, which ORB joins; ORB misses low-texture and low-resolution pairs that
+// SIFT joins. ORB first and SIFT only where ORB leaves photos out joins all 132,
+// as the reverse order does, at about a sixth of SIFT's cost where ORB suffices.
 std::vector<StitchJob::Finder> StitchJob::plannedFinders() const
 {
     if (forcedFinder != Finder::Auto)
         return {forcedFinder};
-    return {Finder::Sift, Finder::Orb};
+    return {Finder::Orb, Finder::Sift};
 }
 
 StitchJob::Estimation StitchJob::estimate(Finder finder, int attemptIndex,
@@ -378,6 +390,10 @@ StitchJob::Outcome StitchJob::checkBudget(const cv::Stitcher &stitcher,
     cv::Ptr<cv::detail::RotationWarper> warper =
         warperFor(surface)->create(static_cast<float>(scale));
 
+    // Seams are found on copies scaled for the first photo, as the stitcher does.
+    const double firstArea = double(inputs.front().total());
+    const double seamScale = std::min(1.0, std::sqrt(kSeamMegapixels * 1e6 / firstArea));
+    double seamPixels = 0;
     qint64 left = LLONG_MAX, top = LLONG_MAX, right = LLONG_MIN, bottom = LLONG_MIN;
     qint64 largestWarped = 0;
     for (size_t i = 0; i < cameras.size(); ++i) {
@@ -396,13 +412,16 @@ StitchJob::Outcome StitchJob::checkBudget(const cv::Stitcher &stitcher,
         right = std::max<qint64>(right, qint64(roi.x) + roi.width);
         bottom = std::max<qint64>(bottom, qint64(roi.y) + roi.height);
         largestWarped = std::max<qint64>(largestWarped, qint64(roi.width) * roi.height);
+        seamPixels += double(roi.width) * roi.height * seamScale * seamScale;
     }
     const qint64 width = right - left;
     const qint64 height = bottom - top;
     if (width >= kMaxSide || height >= kMaxSide || 4 * width * height > INT_MAX)
         return Outcome::TooLarge;
     panoramaSize = cv::Size(static_cast<int>(width), static_cast<int>(height));
-    composeBytes = width * height * kBytesPerPanoramaPixel + largestWarped * kBytesPerWarpedPixel;
+    composeBytes =
+        std::max(width * height * kBytesPerPanoramaPixel + largestWarped * kBytesPerWarpedPixel,
+                 qint64(seamPixels) * kBytesPerSeamPixel);
     const qint64 budget = memoryBudget > 0 ? memoryBudget : availableMemory();
     if (budget > 0 && composeBytes > budget)
         return Outcome::NotEnoughMemory;

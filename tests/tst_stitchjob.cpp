@@ -132,6 +132,7 @@ void TestStitchJob::realSets_data()
     QTest::addColumn<int>("joined");
 
     QTest::newRow("hill") << "hill" << 0 << 3;
+    // ORB joins two of these, so SIFT gets its turn and joins all three.
     QTest::newRow("ledge") << "ledge" << 0 << 3;
     QTest::newRow("pier") << "pier" << 0 << 3;
     QTest::newRow("mountain_b") << "mountain_b" << 0 << 2;
@@ -161,6 +162,9 @@ void TestStitchJob::realSets()
     QCOMPARE(run.pano.type(), CV_8UC3);
     QCOMPARE(job.imageCount(), int(images.size()));
     QCOMPARE(job.imagesJoined(), joined);
+    QCOMPARE(job.attempts().front().finder, StitchJob::Finder::Orb);
+    for (const StitchJob::Attempt &attempt : job.attempts())
+        QVERIFY(attempt.joined <= joined); // the best estimation is the one composed
     QVERIFY(run.pano.cols > widestInput(images));
     QCOMPARE(job.estimatedSize(), run.pano.size());
     QVERIFY(job.estimatedComposeBytes() > qint64(run.pano.total()) * 3);
