@@ -74,6 +74,7 @@ public:
     void stitchImages() { w->stitchImages(); }
     bool stitching() const { return w->stitching(); }
     QString stitchFailure() const { return w->stitchFailure; }
+    qint64 &memoryBudget() { return w->memoryBudget; }
     bool saveFile(const QString &fileName, int quality) { return w->saveFile(fileName, quality); }
     void setCurrentFile(const QString &fileName) { w->setCurrentFile(fileName); }
     bool maybeSave() { return w->maybeSave(); }
@@ -81,6 +82,20 @@ public:
     void updateActions() { w->updateActions(); }
     void readSettings() { w->readSettings(); }
     void writeSettings() { w->writeSettings(); }
+
+    // The worker thread has no parent and outlives its window by design, and the
+    // list images are left to the end of the process; a test frees both with the
+    // window so that leak checks report only real leaks.
+    static void destroy(MainWindow *window)
+    {
+        if (!window)
+            return;
+        StitcherThread *worker = window->stitcherThread;
+        worker->wait();
+        QMetaObject::invokeMethod(window, "clearList");
+        delete window;
+        delete worker;
+    }
 
 private:
     MainWindow *w;

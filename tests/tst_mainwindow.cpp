@@ -66,7 +66,7 @@ void TestMainWindow::init()
 
 void TestMainWindow::cleanup()
 {
-    delete window;
+    MainWindowTester::destroy(window);
     window = nullptr;
 }
 

@@ -193,6 +193,9 @@ private:
     };
 
     QPointer<MainWindow> window;
+    // Kept apart: a window that accepted a close request deletes itself, but not
+    // its parentless worker.
+    StitcherThread *worker = nullptr;
     // Catches any dialog a test did not script, so none can wait for a person.
     ModalDriver *unscripted = nullptr;
     QTemporaryDir *tmp = nullptr;
@@ -220,6 +223,7 @@ void TestSaving::init()
     fileAnswer.clear();
     filterAnswer.clear();
     window = new MainWindow;
+    worker = MainWindowTester(window).stitcherThread();
     MainWindowTester(window).saveFileNameProvider() =
         [this](QWidget *parent, const QString &caption, const QString &dir, const QString &filter,
                QString *selectedFilter) {
@@ -237,9 +241,14 @@ void TestSaving::cleanup()
         MainWindowTester t(window);
         // A stitch still running must end before the window goes.
         ended = QTest::qWaitFor([&t] { return !t.progressDlg()->isVisible(); }, 180000);
-        QMetaObject::invokeMethod(window, "clearList");
     }
-    delete window;
+    if (window) {
+        MainWindowTester::destroy(window);
+    } else {
+        worker->wait();
+        delete worker;
+    }
+    worker = nullptr;
     for (const QString &dir : qAsConst(mounts))
         QProcess::execute("umount", {dir});
     mounts.clear();

@@ -71,7 +71,8 @@ void TestSettings::init()
 
 void TestSettings::cleanup()
 {
-    delete window;
+    MainWindowTester::destroy(window);
+    window = nullptr;
     delete tmp;
     tmp = nullptr;
     const QStringList unexpected = unscripted->classNames();
@@ -93,8 +94,12 @@ void TestSettings::createWindow()
 // Closes the window as the user would; it deletes itself once closed.
 bool TestSettings::closeWindow()
 {
+    StitcherThread *worker = MainWindowTester(window).stitcherThread();
     const bool closed = window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The worker has no parent and outlives its window by design.
+    if (window.isNull())
+        delete worker;
     return closed && window.isNull();
 }
 

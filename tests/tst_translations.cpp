@@ -298,7 +298,8 @@ void TestTranslations::mainWindowActions()
     QFETCH(QString, dock);
     InstalledCatalogue installed(locale);
 
-    std::unique_ptr<MainWindow> window(new MainWindow);
+    const std::unique_ptr<MainWindow, decltype(&MainWindowTester::destroy)> window(
+        new MainWindow, &MainWindowTester::destroy);
     MainWindowTester t(window.get());
     const auto shown = [](QAction *action) {
         return QStringList{action->text(), action->statusTip()};
@@ -334,7 +335,8 @@ void TestTranslations::fileNameFilledIn()
     QTemporaryDir dir;
     const QString missing = dir.filePath("missing photo.jpg");
 
-    std::unique_ptr<MainWindow> window(new MainWindow);
+    const std::unique_ptr<MainWindow, decltype(&MainWindowTester::destroy)> window(
+        new MainWindow, &MainWindowTester::destroy);
     MainWindowTester t(window.get());
     const QString shown = textOfNextMessageBox([&] { t.addImageFile(missing); });
     QCOMPARE(shown, message.arg(missing));
