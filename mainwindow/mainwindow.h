@@ -112,6 +112,8 @@ private:
     bool stitchRunning = false;
     // Why the last stitch failed, written by the worker; empty after a success.
     QString stitchFailure;
+    // Memory one photo or one panorama may take; 0 means what the system has free.
+    qint64 memoryBudget = 0;
 
     QMenu *fileMenu = nullptr;
     QMenu *editMenu = nullptr;

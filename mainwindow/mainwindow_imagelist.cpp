@@ -10,6 +10,53 @@
 #include <QMessageBox>
 #include <QMimeData>
 
+#include <climits>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// The library's remap refuses any image with a side of this many pixels or more, so
+// such a photo could never be stitched.
+constexpr int kMaxStitchSide = SHRT_MAX;
+
+// What the system could give us now; 0 when it does not say.
+qint64 availableMemory()
+{
+    std::ifstream meminfo("/proc/meminfo");
+    std::string line;
+    while (std::getline(meminfo, line)) {
+        std::istringstream fields(line);
+        std::string key;
+        long long kib = 0;
+        if (fields >> key >> kib && key == "MemAvailable:")
+            return static_cast<qint64>(kib) * 1024;
+    }
+    return 0;
+}
+
+bool withinStitchLimits(const QSize &size)
+{
+    return size.width() < kMaxStitchSide && size.height() < kMaxStitchSide;
+}
+
+// A few bytes of header can claim a picture of many gigabytes, and the decoders
+// allocate and fill whatever the header says. A photo must leave room for the
+// stitch: its pixels, at least 32 bits each as the stitch converts them, may take
+// half of the budget (by default, of the memory the system has free).
+bool fitsInMemory(const QSize &size, QImage::Format format, qint64 memoryBudget)
+{
+    const int bitsPerPixel = format == QImage::Format_Invalid
+                                 ? 32
+                                 : qMax(32, int(QImage::toPixelFormat(format).bitsPerPixel()));
+    const qint64 bytes = qint64(size.width()) * size.height() * (bitsPerPixel / 8);
+    const qint64 budget = memoryBudget > 0 ? memoryBudget : availableMemory();
+    return budget <= 0 || bytes <= budget / 2;
+}
+
+} // namespace
+
 void MainWindow::addImage()
 {
     // The worker reads the list while a stitch runs.
@@ -30,8 +77,14 @@ bool MainWindow::addImageFile(const QString &fileName)
     // Photos carry their camera orientation in EXIF; show and stitch them upright.
     QImageReader reader(fileName);
     reader.setAutoTransform(true);
+    // Judged by the header before anything is decoded; a format that names no size
+    // there is judged once decoded.
+    const QSize claimed = reader.size();
+    const bool claimFits =
+        !claimed.isValid() ||
+        (withinStitchLimits(claimed) && fitsInMemory(claimed, reader.imageFormat(), memoryBudget));
     auto *image = new QImage;
-    if (!reader.read(image)) {
+    if (!claimFits || !reader.read(image) || !withinStitchLimits(image->size())) {
         QMessageBox::warning(this, QString(), tr("Cannot read file %1.").arg(fileName),
                              QMessageBox::Ok, QMessageBox::NoButton);
         delete image;

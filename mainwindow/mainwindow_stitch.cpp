@@ -66,6 +66,7 @@ void MainWindow::runStitchJob()
     }
 
     StitchJob job(stitcherDlg->warpSurface());
+    job.setMemoryBudget(memoryBudget);
     // Emitted on the worker, so the busy dialog hears of it through a queued call.
     job.setProgressHandler([this](int value) { emit progress(value); });
     cv::Mat pano;
