@@ -165,10 +165,10 @@ int main(int argc, char *argv[])
     const double load = secondsSince(start);
     const int count = static_cast<int>(images.size());
 
-    // SIFT first, ORB only when SIFT leaves images out, the better of the two kept.
+    // ORB first, SIFT only when ORB leaves images out, the better of the two kept.
     start = Clock::now();
     const std::vector<std::string> finders = options.finder == "auto"
-                                                 ? std::vector<std::string>{"sift", "orb"}
+                                                 ? std::vector<std::string>{"orb", "sift"}
                                                  : std::vector<std::string>{options.finder};
     Estimation best;
     for (size_t i = 0; i < finders.size() && best.joined < count; ++i) {

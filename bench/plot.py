@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Plots wall time per photo set for us and the peers from bench/run's results.tsv.
 
-Usage: plot.py RESULTS_TSV OUTPUT_PNG
-Uses Debian's python3-matplotlib; run with /usr/bin/python3.
+Usage: plot.py RESULTS_TSV [MORE_RESULTS_TSV ...] OUTPUT_PNG
+A later file's figure for a set and tool replaces an earlier one's. Uses Debian's python3-matplotlib; run with /usr/bin/python3.
 """
 import csv
 import sys
@@ -16,22 +16,22 @@ TOOLS = [("ours", "Lumivane job", "#1f77b4"), ("direct", "cv::Stitcher direct", 
          ("opencv-py", "OpenCV Python stitcher", "#ff7f0e"), ("hugin", "Hugin pipeline", "#2ca02c")]
 
 
-def read(path):
-    times = {}
+def read(path, times):
     with open(path, newline="") as f:
         for row in csv.DictReader(f, delimiter="\t"):
             try:
                 times.setdefault(row["set"], {})[row["tool"]] = float(row["wall_s"])
             except ValueError:
                 pass
-    return times
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) < 3:
         print(__doc__, file=sys.stderr)
         return 2
-    times = read(sys.argv[1])
+    times = {}
+    for path in sys.argv[1:-1]:
+        read(path, times)
     if not times:
         print("plot.py: no results to plot", file=sys.stderr)
         return 1
@@ -51,7 +51,7 @@ def main():
     ax.grid(axis="y", which="both", alpha=0.3)
     ax.legend(fontsize=8)
     fig.tight_layout()
-    fig.savefig(sys.argv[2], dpi=110)
+    fig.savefig(sys.argv[-1], dpi=110)
     return 0
 
 
