@@ -1,6 +1,7 @@
 // What adding photos to the list costs: decoding each file upright (as the list
-// does) against decoding plus the list's 256 x 256 thumbnail icon. Passes of the
-// two kinds alternate, so a busy machine slows both alike; medians are printed.
+// does) against decoding plus the list's 256 x 256 thumbnail icon, and against
+// decoding on every core at once (what a parallel loader could win). Passes of the
+// kinds alternate, so a busy machine slows all alike; medians are printed.
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -71,6 +74,25 @@ Pass runPass(const QStringList &files, bool withThumbnails)
     return pass;
 }
 
+// Decoding only, the files shared out over one thread per core.
+double parallelPass(const QStringList &files)
+{
+    std::vector<QImage> kept(static_cast<size_t>(files.size()));
+    std::atomic<int> next{0};
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::thread> workers;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned t = 0; t < cores; ++t)
+        workers.emplace_back([&]() {
+            for (int i = next++; i < files.size(); i = next++)
+                kept[static_cast<size_t>(i)] = decode(files[i]);
+        });
+    for (std::thread &worker : workers)
+        worker.join();
+    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -100,7 +122,7 @@ int main(int argc, char *argv[])
     const int repeat = std::max(1, parser.value("repeat").toInt());
 
     runPass(files.mid(0, 1), true); // loads the plug-ins and the pixmap machinery
-    std::vector<double> alone, withThumb, thumbOnly;
+    std::vector<double> alone, withThumb, thumbOnly, parallel;
     double megapixels = 0;
     for (int i = 0; i < repeat; ++i) {
         alone.push_back(runPass(files, false).seconds);
@@ -108,16 +130,19 @@ int main(int argc, char *argv[])
         withThumb.push_back(pass.seconds);
         thumbOnly.push_back(pass.thumbSeconds);
         megapixels = pass.megapixels;
+        parallel.push_back(parallelPass(files));
     }
     const double a = median(alone), b = median(withThumb);
     out << QString("DECODE images=%1 megapixels=%2 decode_s=%3 decode_thumb_s=%4 thumb_s=%5 "
-                   "ratio=%6 repeat=%7\n")
+                   "ratio=%6 decode_all_cores_s=%7 cores=%8 repeat=%9\n")
                .arg(files.size())
                .arg(megapixels, 0, 'f', 1)
                .arg(a, 0, 'f', 3)
                .arg(b, 0, 'f', 3)
                .arg(median(thumbOnly), 0, 'f', 3)
                .arg(a > 0 ? b / a : 0, 0, 'f', 3)
+               .arg(median(parallel), 0, 'f', 3)
+               .arg(std::max(1u, std::thread::hardware_concurrency()))
                .arg(repeat);
     return 0;
 }
