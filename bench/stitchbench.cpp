@@ -17,8 +17,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -35,6 +37,14 @@ struct Timings
 double secondsSince(const QElapsedTimer &clock)
 {
     return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+}
+
+double residentMegabytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
 }
 
 double peakMegabytes()
@@ -180,6 +190,7 @@ int main(int argc, char *argv[])
     parser.addOption({"serial", "Find features one image at a time."});
     parser.addOption({"estimate-only", "Stop after the cameras are estimated."});
     parser.addOption({"save", "Write the panorama to this file.", "file"});
+    parser.addOption({"trace", "Print each progress value with time and resident size."});
     parser.addOption({"max-side", "Scale photos down to this longest side first.", "pixels", "0"});
     parser.process(app);
 
@@ -206,6 +217,17 @@ int main(int argc, char *argv[])
     job.setFinder(finder);
     job.setParallelFeatures(!parser.isSet("serial"));
     job.setEstimateOnly(parser.isSet("estimate-only"));
+    QElapsedTimer runClock;
+    runClock.start();
+    if (parser.isSet("trace")) {
+        job.setProgressHandler([&](int value) {
+            err << QString("progress %1 at %2 s, resident %3 MB\n")
+                       .arg(value, 3)
+                       .arg(secondsSince(runClock), 0, 'f', 2)
+                       .arg(residentMegabytes(), 0, 'f', 0);
+            err.flush();
+        });
+    }
     cv::Mat pano;
     const StitchJob::Outcome outcome = job.run(mats, pano);
     if (outcome == StitchJob::Outcome::Ok && !pano.empty()) {

@@ -41,23 +41,26 @@ constexpr double kConfidenceThreshold = 1.0;
 // ones come from cameras gone wrong, and JPEG cannot store much larger sides.
 constexpr qint64 kMaxSide = SHRT_MAX;
 
-// Memory the library needs beyond the inputs, in two stages that do not overlap.
-// Seam finding holds every image warped at seam scale at once: 8-bit, CV_32FC3
-// and mask copies plus the graph-cut's own: about 20 bytes per pixel. For small
-// photos the seam scale is close to 1, so a badly estimated set can take
-// gigabytes here. Composition holds the multi-band blender's Laplacian pyramid of
-// CV_16SC3 sums and CV_32F weights, 4/3 of 10 bytes over all levels, its mask,
-// the full-size temporary of the final pyramid collapse and the 8-bit panorama:
-// 24 bytes per panorama pixel (the toolkit image made afterwards fits in what
-// the pyramid gave back). Meanwhile each image is fed on its own: the warped
-// image, its 16-bit copy, the gain map, masks, its own pyramids and their
-// temporaries, about 70 bytes per pixel of the largest warped image. Measured
-// with bench/stitchbench: boat peaks at 1.1 GB against 1.2 GB estimated plus
-// 0.4 GB of inputs; csie_exif_orientation with ORB, whose badly estimated cameras
-// warp each 0.4 MP photo to about 40 MP, peaks at 4.0 GB against 4.0 GB.
-constexpr qint64 kBytesPerSeamPixel = 20;
+// Memory the library needs beyond the inputs, in two stages that do not overlap,
+// per pixel of the images as the stitcher warps them.
+// Seam finding holds every image warped at seam scale at once (8-bit, CV_32FC3
+// and mask copies: 16 bytes) and builds a graph over the overlap of one pair at
+// a time, about 340 bytes per pixel of the largest one. For small photos the
+// seam scale is close to 1, so badly estimated cameras can take gigabytes here.
+// Composition holds the multi-band blender's Laplacian pyramid of CV_16SC3 sums
+// and CV_32F weights (4/3 of 10 bytes over all levels), its mask, the full-size
+// temporary of the final pyramid collapse and the 8-bit panorama: 24 bytes per
+// panorama pixel; the toolkit image made afterwards fits in what the pyramid
+// gave back. Each image fed meanwhile (warped copies, gain map, masks, its own
+// pyramids) takes under 24 bytes per pixel of the largest warped image.
+// Measured with bench/stitchbench --trace (peak beyond the inputs / estimate):
+// csie_exif_orientation with ORB, whose poor cameras warp each 0.4 MP photo to
+// up to 45 MP, 3.9 / 4.0 GB in the seam stage; makerspace 2.7 / 3.0 GB and boat
+// 0.7 / 0.9 GB in composition.
+constexpr qint64 kBytesPerSeamPixel = 16;
+constexpr qint64 kBytesPerGraphCutPixel = 340;
 constexpr qint64 kBytesPerPanoramaPixel = 24;
-constexpr qint64 kBytesPerWarpedPixel = 70;
+constexpr qint64 kBytesPerWarpedPixel = 24;
 
 int spanValue(Span span, int done, int total)
 {
@@ -419,9 +422,10 @@ StitchJob::Outcome StitchJob::checkBudget(const cv::Stitcher &stitcher,
     if (width >= kMaxSide || height >= kMaxSide || 4 * width * height > INT_MAX)
         return Outcome::TooLarge;
     panoramaSize = cv::Size(static_cast<int>(width), static_cast<int>(height));
+    const auto largestSeam = qint64(double(largestWarped) * seamScale * seamScale);
     composeBytes =
         std::max(width * height * kBytesPerPanoramaPixel + largestWarped * kBytesPerWarpedPixel,
-                 qint64(seamPixels) * kBytesPerSeamPixel);
+                 qint64(seamPixels) * kBytesPerSeamPixel + largestSeam * kBytesPerGraphCutPixel);
     const qint64 budget = memoryBudget > 0 ? memoryBudget : availableMemory();
     if (budget > 0 && composeBytes > budget)
         return Outcome::NotEnoughMemory;
