@@ -16,6 +16,21 @@
 #include <memory>
 #include <new>
 
+namespace {
+
+// A photo narrower than this holds nothing a feature finder could match, and the
+// library's finders and scalers fail on one outright: a single 1 x 1 photo ended
+// the whole stitch with a library error. Such photos are left out, as photos
+// that match nothing are.
+constexpr int kMinStitchSide = 32;
+
+bool largeEnoughToMatch(const QImage *image)
+{
+    return image && qMin(image->width(), image->height()) >= kMinStitchSide;
+}
+
+} // namespace
+
 void MainWindow::stitch()
 {
     if (stitching())
@@ -61,7 +76,8 @@ void MainWindow::runStitchJob()
 {
     std::vector<cv::Mat> images(size_t(imageList->count()));
     for (int row = 0; row < imageList->count(); ++row) {
-        if (const QImage *image = listImage(row))
+        const QImage *image = listImage(row);
+        if (largeEnoughToMatch(image))
             qImageToMat(*image, images[size_t(row)]);
     }
 
