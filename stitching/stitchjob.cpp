@@ -21,14 +21,15 @@
 namespace {
 
 // Progress milestones: features of the first estimation, of an optional second
-// one, then composition. Jumps are fine; going back is not.
+// one, then composition. Jumps are fine; going back is not. The spans are wide
+// enough to advance once per photo for sets of up to 30, 25 and 38 photos.
 struct Span
 {
     int from;
     int to;
 };
-constexpr Span kFeatureSpans[] = {{0, 35}, {40, 55}};
-constexpr int kEstimatedAt[] = {40, 60};
+constexpr Span kFeatureSpans[] = {{0, 30}, {33, 58}};
+constexpr int kEstimatedAt[] = {33, 60};
 constexpr Span kComposeSpan = {60, 98};
 constexpr int kMaxAttempts = 2;
 

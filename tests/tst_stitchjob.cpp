@@ -170,7 +170,7 @@ void TestStitchJob::realSets()
     QVERIFY(job.estimatedComposeBytes() > qint64(run.pano.total()) * 3);
 
     QVERIFY(run.monotonicToHundred());
-    QVERIFY(run.valuesIn(0, 40) >= int(images.size())); // features, per image
+    QVERIFY(run.valuesIn(0, 30) >= int(images.size())); // features, per image
     QVERIFY(run.valuesIn(60, 98) >= joined);            // composition, per image
 }
 
