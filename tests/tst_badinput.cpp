@@ -512,6 +512,9 @@ void TestBadInput::files_data()
     file("truncated TIFF", "truncated.tif", truncated(tif), Expect::Either);
     file("truncated BMP", "truncated.bmp", truncated(bmp), Expect::Either);
     file("JPEG cut after its headers", "headers_only.jpg", jpg.left(300), Expect::Either);
+    const QByteArray photoJpg = encoded(QImage(pierPhoto(2)), "JPEG", 90);
+    file("photo JPEG cut in its picture data", "cut_photo.jpg",
+         photoJpg.left(photoJpg.size() * 4 / 5), Expect::Either);
     file("PNG signature only", "signature.png", png.left(8), Expect::Refused);
     file("corrupt JPEG", "corrupt.jpg", corrupted(jpg), Expect::Either);
     file("corrupt PNG", "corrupt.png", corrupted(png), Expect::Either);
@@ -520,6 +523,8 @@ void TestBadInput::files_data()
     file("text named .jpg", "notes.jpg", "Not a photograph, just notes.\n", Expect::Refused);
     file("random bytes named .png", "noise.png", corrupted(QByteArray(4096, 'x')), Expect::Refused);
     file("PNG named .jpg", "really_a_png.jpg", png, Expect::Entry, p);
+    file("broken file with a non-ASCII name", "Фото повреждено 写真.jpg", truncated(jpg.left(40)),
+         Expect::Refused);
     file("spaces and non-ASCII in the path", "Фото mit Leerzeichen é 写真.png", png, Expect::Entry,
          p);
     file("1 x 1 PNG", "one.png", encoded(pattern(1, 1), "PNG"), Expect::Entry, pattern(1, 1));
@@ -592,6 +597,7 @@ void TestBadInput::files()
     QCOMPARE(t.listImage(t.imageList()->count() - 1)->size(), QSize(30, 40));
     QVERIFY(t.stitchAct()->isEnabled());
     if (refused) {
+        qInfo("%s refused", qPrintable(name));
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen.first().className, QString("QMessageBox"));
         QCOMPARE(seen.first().text, "Cannot read file " + path + ".");
