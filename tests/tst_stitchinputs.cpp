@@ -102,6 +102,7 @@ private slots:
     void awkwardSets_data();
     void awkwardSets();
     void beyondTheMemoryBudget();
+    void smallFirstPhotoDoesNotSetTheScale();
 
 private:
     void fill(const Sources &sources);
@@ -299,6 +300,27 @@ void TestStitchInputs::beyondTheMemoryBudget()
     QCOMPARE(outcome.messages, QStringList{kNoMemory});
     QVERIFY(!t.imageViewer()->image());
     nextStitchWorks();
+}
+
+// The library sizes its feature and seam work by the first photo. A small one
+// there would have the large photos searched at full size, and the seams of three
+// 1.7 MP photos would need far more than this budget; judged by the largest photo
+// they fit with room to spare.
+void TestStitchInputs::smallFirstPhotoDoesNotSetTheScale()
+{
+    MainWindowTester t(window);
+    const QString pier1 = sharedPhoto("pier", "1.jpg");
+    fill({made(scaled(pier1, 64.0 / 501)), made(scaled(pier1, 3)),
+          made(scaled(sharedPhoto("pier", "2.jpg"), 3)),
+          made(scaled(sharedPhoto("pier", "3.jpg"), 3))});
+    t.memoryBudget() = qint64(320) << 20;
+
+    const StitchRunner::Outcome outcome = StitchRunner(window).run();
+
+    t.memoryBudget() = 0;
+    QVERIFY(outcome.finished);
+    QVERIFY2(outcome.result, qPrintable(outcome.messages.join('\n')));
+    QVERIFY(outcome.result->width() > 3 * 950);
 }
 
 QTEST_MAIN(TestStitchInputs)
