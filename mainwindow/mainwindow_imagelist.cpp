@@ -1,6 +1,7 @@
 // Image list commands: adding, dropping, removing and clearing source photos.
 
 #include "mainwindow/mainwindow.h"
+#include "stitching/stitchjob.h"
 
 #include <QAction>
 #include <QDropEvent>
@@ -11,30 +12,12 @@
 #include <QMimeData>
 
 #include <climits>
-#include <fstream>
-#include <sstream>
-#include <string>
 
 namespace {
 
 // The library's remap refuses any image with a side of this many pixels or more, so
 // such a photo could never be stitched.
 constexpr int kMaxStitchSide = SHRT_MAX;
-
-// What the system could give us now; 0 when it does not say.
-qint64 availableMemory()
-{
-    std::ifstream meminfo("/proc/meminfo");
-    std::string line;
-    while (std::getline(meminfo, line)) {
-        std::istringstream fields(line);
-        std::string key;
-        long long kib = 0;
-        if (fields >> key >> kib && key == "MemAvailable:")
-            return static_cast<qint64>(kib) * 1024;
-    }
-    return 0;
-}
 
 bool withinStitchLimits(const QSize &size)
 {
@@ -51,7 +34,7 @@ bool fitsInMemory(const QSize &size, QImage::Format format, qint64 memoryBudget)
                                  ? 32
                                  : qMax(32, int(QImage::toPixelFormat(format).bitsPerPixel()));
     const qint64 bytes = qint64(size.width()) * size.height() * (bitsPerPixel / 8);
-    const qint64 budget = memoryBudget > 0 ? memoryBudget : availableMemory();
+    const qint64 budget = memoryBudget > 0 ? memoryBudget : StitchJob::availableMemory();
     return budget <= 0 || bytes <= budget / 2;
 }
 

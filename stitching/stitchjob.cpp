@@ -97,21 +97,6 @@ cv::Ptr<cv::Feature2D> finderFor(StitchJob::Finder finder)
     return cv::ORB::create();
 }
 
-// What the system could give us without swapping; 0 when it does not say.
-qint64 availableMemory()
-{
-    std::ifstream meminfo("/proc/meminfo");
-    std::string line;
-    while (std::getline(meminfo, line)) {
-        std::istringstream fields(line);
-        std::string key;
-        long long kib = 0;
-        if (fields >> key >> kib && key == "MemAvailable:")
-            return static_cast<qint64>(kib) * 1024;
-    }
-    return 0;
-}
-
 // The stitcher draws the panorama at the median focal length of its cameras.
 double medianFocal(const std::vector<cv::detail::CameraParams> &cameras)
 {
@@ -136,6 +121,20 @@ double seconds(const QElapsedTimer &timer)
 }
 
 } // namespace
+
+qint64 StitchJob::availableMemory()
+{
+    std::ifstream meminfo("/proc/meminfo");
+    std::string line;
+    while (std::getline(meminfo, line)) {
+        std::istringstream fields(line);
+        std::string key;
+        long long kib = 0;
+        if (fields >> key >> kib && key == "MemAvailable:")
+            return static_cast<qint64>(kib) * 1024;
+    }
+    return 0;
+}
 
 // One estimation: the stitcher that holds its cameras and how many images it joined.
 struct StitchJob::Estimation
@@ -427,7 +426,7 @@ StitchJob::Outcome StitchJob::checkBudget(const cv::Stitcher &stitcher,
     composeBytes =
         std::max(width * height * kBytesPerPanoramaPixel + largestWarped * kBytesPerWarpedPixel,
                  qint64(seamPixels) * kBytesPerSeamPixel + largestSeam * kBytesPerGraphCutPixel);
-    const qint64 budget = memoryBudget > 0 ? memoryBudget : availableMemory();
+    const qint64 budget = memoryBudget > 0 ? memoryBudget : StitchJob::availableMemory();
     if (budget > 0 && composeBytes > budget)
         return Outcome::NotEnoughMemory;
     return Outcome::Ok;

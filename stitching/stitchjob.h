@@ -82,6 +82,8 @@ public:
     static QString finderName(Finder finder);
     static bool finderFromName(const QString &name, Finder *finder);
     static bool isSurfaceKey(const QString &key);
+    // What the system could give us without swapping; 0 when it does not say.
+    static qint64 availableMemory();
 
 private:
     struct Estimation;
