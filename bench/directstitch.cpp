@@ -106,6 +106,11 @@ Estimation estimate(const std::string &finder, const std::string &surface,
     Estimation result;
     result.finder = finder;
     cv::Ptr<cv::Stitcher> stitcher = makeStitcher(finder, surface);
+    // The matcher's search trees draw on the calling thread's generator. The job
+    // starts every estimation from a fresh one, so a SIFT attempt does not depend
+    // on what the ORB attempt before it drew; without the same start this program
+    // would compute other cameras (and other seams) on some sets.
+    cv::theRNG() = cv::RNG();
     try {
         if (stitcher->estimateTransform(images) == cv::Stitcher::OK) {
             result.joined = static_cast<int>(stitcher->component().size());
