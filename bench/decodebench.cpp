@@ -1,7 +1,10 @@
-// What adding photos to the list costs: decoding each file upright (as the list
-// does) against decoding plus the list's 256 x 256 thumbnail icon, and against
-// decoding on every core at once (what a parallel loader could win). Passes of the
+// What adding photos to the list costs: decoding each file upright, one after the
+// other, against decoding plus the list's 256 x 256 thumbnail icon; then decoding
+// alone on every core at once (as fast as the decoder allows here) against the
+// list's own loader, which decodes and thumbnails on every core. Passes of the
 // kinds alternate, so a busy machine slows all alike; medians are printed.
+
+#include "mainwindow/imageloader.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -93,6 +96,19 @@ double parallelPass(const QStringList &files)
     return static_cast<double>(clock.nsecsElapsed()) / 1e9;
 }
 
+// What the list does when photos are added: the loader's pass, then the icons,
+// which only the interface thread may make.
+double loaderPass(const QStringList &files)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const QVector<ImageLoader::Loaded> loaded = ImageLoader().load(files);
+    std::vector<QIcon> icons;
+    for (const ImageLoader::Loaded &photo : loaded)
+        icons.emplace_back(QPixmap::fromImage(photo.thumbnail));
+    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -122,7 +138,7 @@ int main(int argc, char *argv[])
     const int repeat = std::max(1, parser.value("repeat").toInt());
 
     runPass(files.mid(0, 1), true); // loads the plug-ins and the pixmap machinery
-    std::vector<double> alone, withThumb, thumbOnly, parallel;
+    std::vector<double> alone, withThumb, thumbOnly, parallel, loader;
     double megapixels = 0;
     for (int i = 0; i < repeat; ++i) {
         alone.push_back(runPass(files, false).seconds);
@@ -131,10 +147,12 @@ int main(int argc, char *argv[])
         thumbOnly.push_back(pass.thumbSeconds);
         megapixels = pass.megapixels;
         parallel.push_back(parallelPass(files));
+        loader.push_back(loaderPass(files));
     }
     const double a = median(alone), b = median(withThumb);
     out << QString("DECODE images=%1 megapixels=%2 decode_s=%3 decode_thumb_s=%4 thumb_s=%5 "
-                   "ratio=%6 decode_all_cores_s=%7 cores=%8 repeat=%9\n")
+                   "ratio=%6 decode_all_cores_s=%7 list_loader_s=%8 loader_ratio=%9 cores=%10 "
+                   "repeat=%11\n")
                .arg(files.size())
                .arg(megapixels, 0, 'f', 1)
                .arg(a, 0, 'f', 3)
@@ -142,6 +160,8 @@ int main(int argc, char *argv[])
                .arg(median(thumbOnly), 0, 'f', 3)
                .arg(a > 0 ? b / a : 0, 0, 'f', 3)
                .arg(median(parallel), 0, 'f', 3)
+               .arg(median(loader), 0, 'f', 3)
+               .arg(median(parallel) > 0 ? median(loader) / median(parallel) : 0, 0, 'f', 3)
                .arg(std::max(1u, std::thread::hardware_concurrency()))
                .arg(repeat);
     return 0;

@@ -77,6 +77,7 @@ private:
     QToolBar *createToolBar(const QString &title, const QList<QAction *> &actions);
 
     bool addImageFile(const QString &fileName);
+    int addImageFiles(const QStringList &fileNames);
     QImage *listImage(int row) const;
     void stitchImages();
     void runStitchJob();

@@ -1,44 +1,15 @@
 // Image list commands: adding, dropping, removing and clearing source photos.
 
+#include "mainwindow/imageloader.h"
 #include "mainwindow/mainwindow.h"
-#include "stitching/stitchjob.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDropEvent>
 #include <QFileDialog>
-#include <QImageReader>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
-
-#include <climits>
-
-namespace {
-
-// The library's remap refuses any image with a side of this many pixels or more, so
-// such a photo could never be stitched.
-constexpr int kMaxStitchSide = SHRT_MAX;
-
-bool withinStitchLimits(const QSize &size)
-{
-    return size.width() < kMaxStitchSide && size.height() < kMaxStitchSide;
-}
-
-// A few bytes of header can claim a picture of many gigabytes, and the decoders
-// allocate and fill whatever the header says. A photo must leave room for the
-// stitch: its pixels, at least 32 bits each as the stitch converts them, may take
-// half of the budget (by default, of the memory the system has free).
-bool fitsInMemory(const QSize &size, QImage::Format format, qint64 memoryBudget)
-{
-    const int bitsPerPixel = format == QImage::Format_Invalid
-                                 ? 32
-                                 : qMax(32, int(QImage::toPixelFormat(format).bitsPerPixel()));
-    const qint64 bytes = qint64(size.width()) * size.height() * (bitsPerPixel / 8);
-    const qint64 budget = memoryBudget > 0 ? memoryBudget : StitchJob::availableMemory();
-    return budget <= 0 || bytes <= budget / 2;
-}
-
-} // namespace
 
 void MainWindow::addImage()
 {
@@ -47,38 +18,41 @@ void MainWindow::addImage()
         return;
     const QStringList fileNames = QFileDialog::getOpenFileNames(
         this, tr("Open Image"), windowFilePath(), "*.jpg *.jpeg *.bmp *.png *.tif *.tiff");
-    for (const QString &fileName : fileNames) {
-        if (!fileName.isEmpty())
-            addImageFile(fileName);
-    }
-    if (!fileNames.isEmpty())
-        updateListActions();
+    addImageFiles(fileNames);
 }
 
 bool MainWindow::addImageFile(const QString &fileName)
 {
-    // Photos carry their camera orientation in EXIF; show and stitch them upright.
-    QImageReader reader(fileName);
-    reader.setAutoTransform(true);
-    // Judged by the header before anything is decoded; a format that names no size
-    // there is judged once decoded.
-    const QSize claimed = reader.size();
-    const bool claimFits =
-        !claimed.isValid() ||
-        (withinStitchLimits(claimed) && fitsInMemory(claimed, reader.imageFormat(), memoryBudget));
-    auto *image = new QImage;
-    if (!claimFits || !reader.read(image) || !withinStitchLimits(image->size())) {
-        QMessageBox::warning(this, QString(), tr("Cannot read file %1.").arg(fileName),
-                             QMessageBox::Ok, QMessageBox::NoButton);
-        delete image;
-        return false;
+    return addImageFiles({fileName}) == 1;
+}
+
+// Decodes all the photos first (on every core), then fills the list in the order
+// given, with a warning in its place for each file that cannot be used.
+int MainWindow::addImageFiles(const QStringList &fileNames)
+{
+    QStringList wanted = fileNames;
+    wanted.removeAll(QString());
+    if (wanted.isEmpty())
+        return 0;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QVector<ImageLoader::Loaded> loaded = ImageLoader(memoryBudget).load(wanted);
+    QApplication::restoreOverrideCursor();
+    int added = 0;
+    for (ImageLoader::Loaded &photo : loaded) {
+        if (photo.image.isNull()) {
+            QMessageBox::warning(this, QString(), tr("Cannot read file %1.").arg(photo.fileName),
+                                 QMessageBox::Ok, QMessageBox::NoButton);
+            continue;
+        }
+        auto *item = new QListWidgetItem;
+        item->setData(Qt::DecorationRole, QIcon(QPixmap::fromImage(photo.thumbnail)));
+        item->setData(Qt::UserRole,
+                      QVariant::fromValue<void *>(new QImage(std::move(photo.image))));
+        imageList->insertItem(imageList->count(), item);
+        ++added;
     }
-    auto *item = new QListWidgetItem;
-    const QImage thumbnail = image->scaled(256, 256, Qt::KeepAspectRatio, Qt::FastTransformation);
-    item->setData(Qt::DecorationRole, QIcon(QPixmap::fromImage(thumbnail)));
-    item->setData(Qt::UserRole, QVariant::fromValue<void *>(image));
-    imageList->insertItem(imageList->count(), item);
-    return true;
+    updateListActions();
+    return added;
 }
 
 QImage *MainWindow::listImage(int row) const
@@ -124,14 +98,10 @@ void MainWindow::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
-    const QList<QUrl> urls = event->mimeData()->urls();
-    for (const QUrl &url : urls) {
-        const QString path = url.toLocalFile();
-        if (!path.isEmpty())
-            addImageFile(path);
-    }
-    if (!urls.isEmpty())
-        updateListActions();
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls())
+        paths << url.toLocalFile();
+    addImageFiles(paths);
 }
 
 void MainWindow::updateListActions()
