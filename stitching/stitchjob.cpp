@@ -14,9 +14,14 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <sstream>
 #include <string>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -120,6 +125,35 @@ double seconds(const QElapsedTimer &timer)
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
+// The library allocates and frees images of a few to a few tens of megabytes over
+// and over: the scale spaces of every feature search, the warped copies and
+// pyramid levels of composition. By default the C library maps each of them fresh
+// and unmaps it on free, so the next one page-faults the same memory in again:
+// half of boat's composition time was spent in the kernel that way, and on denny
+// the feature search took two extra seconds of system time. Kept in the heap they
+// are reused (boat 22.4 s -> 11.1 s, makerspace 79 s -> 60 s). releaseFreeMemory() gives the heap's
+// free pages back before composition and once the stitch is over.
+void keepLargeBlocks()
+{
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, []() {
+        mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    });
+#endif
+}
+
+// Returns the heap's free pages to the system: composition, the largest stage,
+// starts from what the cameras and inputs really hold, and the program does not
+// keep the stitch's memory once it is done.
+void releaseFreeMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 } // namespace
 
 qint64 StitchJob::availableMemory()
@@ -147,7 +181,9 @@ struct StitchJob::Estimation
 
 StitchJob::StitchJob(const QString &surfaceKey)
     : surface(isSurfaceKey(surfaceKey) ? surfaceKey : QStringLiteral("spherical"))
-{}
+{
+    keepLargeBlocks();
+}
 
 StitchJob::~StitchJob() = default;
 
@@ -223,6 +259,7 @@ StitchJob::Outcome StitchJob::run(std::vector<cv::Mat> &images, cv::Mat &pano)
     if (outcome != Outcome::Ok)
         pano.release();
     images.clear();
+    releaseFreeMemory();
     reportProgress(100);
     return outcome;
 }
@@ -283,6 +320,7 @@ StitchJob::Outcome StitchJob::runStages(std::vector<cv::Mat> &images, cv::Mat &p
     // The stitcher keeps its own references to the images it joined; the rest
     // can go now.
     inputs.clear();
+    releaseFreeMemory();
     return compose(*best.stitcher, pano);
 }
 
