@@ -131,8 +131,8 @@ double seconds(const QElapsedTimer &timer)
 // and unmaps it on free, so the next one page-faults the same memory in again:
 // half of boat's composition time was spent in the kernel that way, and on denny
 // the feature search took two extra seconds of system time. Kept in the heap they
-// are reused (boat 22.4 s -> 11.1 s, makerspace 79 s -> 60 s). releaseFreeMemory() gives the heap's
-// free pages back before composition and once the stitch is over.
+// are reused (boat 22.4 s -> 11.1 s, makerspace 79 s -> 60 s). releaseFreeMemory()
+// gives the heap's free pages back before composition and once the stitch is over.
 void keepLargeBlocks()
 {
 #ifdef __GLIBC__
