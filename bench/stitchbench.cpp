@@ -106,8 +106,14 @@ std::vector<cv::Mat> convertImages(const std::vector<QImage> &images, Timings &t
     for (size_t i = 0; i < images.size(); ++i)
         qImageToMat(images[i], mats[i]);
     timings.convert = secondsSince(clock);
-    for (const QImage &image : images)
-        timings.convertCopy += copySeconds(image.constBits(), image.sizeInBytes());
+    // The reference moves the larger of what a conversion reads and writes: a grey
+    // photo reads one byte a pixel and writes three.
+    for (size_t i = 0; i < images.size(); ++i) {
+        const auto read = static_cast<size_t>(images[i].sizeInBytes());
+        const size_t written = mats[i].total() * mats[i].elemSize();
+        timings.convertCopy += read >= written ? copySeconds(images[i].constBits(), read)
+                                               : copySeconds(mats[i].data, written);
+    }
     return mats;
 }
 
