@@ -2,6 +2,7 @@
 // and the content shows the open hand while the left button is held.
 
 #include "view/draggablescrollarea.h"
+#include "viewhelpers.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -9,18 +10,6 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(Qt::MouseButton)
-
-namespace {
-
-// Mouse events as the viewport delivers them, in viewport coordinates.
-void send(QWidget *viewport, QEvent::Type type, const QPoint &pos, Qt::MouseButton button,
-          Qt::MouseButtons held)
-{
-    QMouseEvent event(type, pos, viewport->mapToGlobal(pos), button, held, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &event);
-}
-
-} // namespace
 
 class TestDraggableScrollArea : public QObject
 {
@@ -87,11 +76,11 @@ void TestDraggableScrollArea::leftDragPansByPointerTravel()
 
     QWidget *viewport = area->viewport();
     const QPoint start(200, 150);
-    send(viewport, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
     // Two steps: the second is measured from the first, not from the press.
-    send(viewport, QEvent::MouseMove, start + travel / 2, Qt::NoButton, Qt::LeftButton);
-    send(viewport, QEvent::MouseMove, start + travel, Qt::NoButton, Qt::LeftButton);
-    send(viewport, QEvent::MouseButtonRelease, start + travel, Qt::LeftButton, Qt::NoButton);
+    sendMouse(viewport, QEvent::MouseMove, start + travel / 2, Qt::NoButton, Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseMove, start + travel, Qt::NoButton, Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseButtonRelease, start + travel, Qt::LeftButton, Qt::NoButton);
 
     // The content follows the pointer.
     QCOMPARE(area->horizontalScrollBar()->value(), 500 - travel.x());
@@ -111,10 +100,10 @@ void TestDraggableScrollArea::otherButtonsDoNotPan()
     QFETCH(Qt::MouseButton, button);
 
     QWidget *viewport = area->viewport();
-    send(viewport, QEvent::MouseButtonPress, QPoint(200, 150), button, button);
-    send(viewport, QEvent::MouseMove, QPoint(250, 120), Qt::NoButton, button);
+    sendMouse(viewport, QEvent::MouseButtonPress, QPoint(200, 150), button, button);
+    sendMouse(viewport, QEvent::MouseMove, QPoint(250, 120), Qt::NoButton, button);
     QVERIFY(!content->testAttribute(Qt::WA_SetCursor));
-    send(viewport, QEvent::MouseButtonRelease, QPoint(250, 120), button, Qt::NoButton);
+    sendMouse(viewport, QEvent::MouseButtonRelease, QPoint(250, 120), button, Qt::NoButton);
 
     QCOMPARE(area->horizontalScrollBar()->value(), 500);
     QCOMPARE(area->verticalScrollBar()->value(), 400);
@@ -124,16 +113,16 @@ void TestDraggableScrollArea::openHandWhileDraggingOnly()
 {
     QWidget *viewport = area->viewport();
     QVERIFY(!content->testAttribute(Qt::WA_SetCursor));
-    send(viewport, QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton, Qt::LeftButton);
     QVERIFY(content->testAttribute(Qt::WA_SetCursor));
     QCOMPARE(content->cursor().shape(), Qt::OpenHandCursor);
-    send(viewport, QEvent::MouseMove, QPoint(120, 90), Qt::NoButton, Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseMove, QPoint(120, 90), Qt::NoButton, Qt::LeftButton);
     QCOMPARE(content->cursor().shape(), Qt::OpenHandCursor);
     // The pointer is set on the content, not on the viewport or the area.
     QVERIFY(!viewport->testAttribute(Qt::WA_SetCursor));
     QVERIFY(!area->testAttribute(Qt::WA_SetCursor));
 
-    send(viewport, QEvent::MouseButtonRelease, QPoint(120, 90), Qt::LeftButton, Qt::NoButton);
+    sendMouse(viewport, QEvent::MouseButtonRelease, QPoint(120, 90), Qt::LeftButton, Qt::NoButton);
     QVERIFY(!content->testAttribute(Qt::WA_SetCursor));
 }
 
@@ -142,11 +131,11 @@ void TestDraggableScrollArea::reversingAtTheEndPansAtOnce()
     QScrollBar *h = area->horizontalScrollBar();
     h->setValue(0);
     QWidget *viewport = area->viewport();
-    send(viewport, QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton, Qt::LeftButton);
-    send(viewport, QEvent::MouseMove, QPoint(160, 100), Qt::NoButton, Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseMove, QPoint(160, 100), Qt::NoButton, Qt::LeftButton);
     QCOMPARE(h->value(), 0);
     // Back by 20: pans from the pointer's last place, not from where the scroll stopped.
-    send(viewport, QEvent::MouseMove, QPoint(140, 100), Qt::NoButton, Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseMove, QPoint(140, 100), Qt::NoButton, Qt::LeftButton);
     QCOMPARE(h->value(), 20);
 }
 
@@ -157,8 +146,8 @@ void TestDraggableScrollArea::nothingToScrollChangesOnlyThePointer()
     QCOMPARE(area->verticalScrollBar()->maximum(), 0);
 
     QWidget *viewport = area->viewport();
-    send(viewport, QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton, Qt::LeftButton);
-    send(viewport, QEvent::MouseMove, QPoint(40, 30), Qt::NoButton, Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseMove, QPoint(40, 30), Qt::NoButton, Qt::LeftButton);
     QCOMPARE(content->cursor().shape(), Qt::OpenHandCursor);
     QCOMPARE(area->horizontalScrollBar()->value(), 0);
     QCOMPARE(area->verticalScrollBar()->value(), 0);

@@ -2,6 +2,7 @@
 
 #include "mainwindow/startup.h"
 #include "view/imageviewer.h"
+#include "viewhelpers.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -9,19 +10,6 @@
 #include <QTest>
 
 namespace {
-
-// Every pixel differs from its neighbours, so a smoothed or shifted copy shows.
-QImage patternImage(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] =
-                qRgb((x * 37) & 0xFF, (y * 59) & 0xFF, ((x >> 8) * 17 + (y >> 8) * 71) & 0xFF);
-    }
-    return image;
-}
 
 // The image drawn the plain way: the whole image through a translated and scaled painter.
 QImage wholeImageDrawing(const QImage &image, const QSize &canvas, const QPoint &origin, float zoom)

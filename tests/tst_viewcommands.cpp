@@ -4,6 +4,7 @@
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/startup.h"
 #include "mainwindowtester.h"
+#include "viewhelpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,27 +15,9 @@
 
 namespace {
 
-QImage patternImage(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] = qRgb((x * 37) & 0xFF, (y * 59) & 0xFF, (x + y) & 0xFF);
-    }
-    return image;
-}
-
 QRect geometryCorners(const QWidget *widget)
 {
     return QRect(widget->pos(), widget->pos() + QPoint(widget->width() - 1, widget->height() - 1));
-}
-
-void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButton button,
-               Qt::MouseButtons held)
-{
-    QMouseEvent event(type, pos, widget->mapToGlobal(pos), button, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
 }
 
 } // namespace
