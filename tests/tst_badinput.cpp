@@ -365,12 +365,8 @@ void TestBadInput::cleanup()
 {
     MainWindowTester t(window);
     QTRY_VERIFY_WITH_TIMEOUT(!t.stitching(), 180000);
-    QMetaObject::invokeMethod(window, "clearList");
-    // The worker thread object has no parent and outlives its window on purpose.
-    StitcherThread *worker = t.stitcherThread();
-    delete window;
+    MainWindowTester::destroy(window);
     window = nullptr;
-    delete worker;
 }
 
 QString TestBadInput::writeFixture(const QString &name, const QByteArray &content) const

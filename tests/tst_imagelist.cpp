@@ -207,13 +207,8 @@ void TestImageList::init()
 
 void TestImageList::cleanup()
 {
-    // The entries' images belong to the list; release them as the user would.
-    QMetaObject::invokeMethod(window, "clearList");
-    // The worker thread object has no parent and outlives its window on purpose.
-    StitcherThread *worker = MainWindowTester(window).stitcherThread();
-    delete window;
+    MainWindowTester::destroy(window);
     window = nullptr;
-    delete worker;
 }
 
 void TestImageList::drop(QMimeData *mime)

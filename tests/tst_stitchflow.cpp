@@ -145,12 +145,8 @@ void TestStitchFlow::cleanup()
 {
     MainWindowTester t(window);
     QTRY_VERIFY_WITH_TIMEOUT(!t.stitching(), 120000);
-    QMetaObject::invokeMethod(window, "clearList");
-    // The worker thread object has no parent and outlives its window on purpose.
-    StitcherThread *worker = t.stitcherThread();
-    delete window;
+    MainWindowTester::destroy(window);
     window = nullptr;
-    delete worker;
 }
 
 void TestStitchFlow::load(const QString &set)

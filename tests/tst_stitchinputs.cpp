@@ -129,11 +129,7 @@ void TestStitchInputs::cleanupTestCase()
 {
     MainWindowTester t(window);
     QTRY_VERIFY_WITH_TIMEOUT(!t.stitching(), 180000);
-    QMetaObject::invokeMethod(window, "clearList");
-    // The worker thread object has no parent and outlives its window on purpose.
-    StitcherThread *worker = t.stitcherThread();
-    delete window;
-    delete worker;
+    MainWindowTester::destroy(window);
 }
 
 void TestStitchInputs::fill(const Sources &sources)

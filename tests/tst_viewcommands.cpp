@@ -80,12 +80,9 @@ void TestViewCommands::init()
 
 void TestViewCommands::cleanup()
 {
-    // The worker thread object has no parent and outlives its window on purpose.
-    StitcherThread *worker = MainWindowTester(window).stitcherThread();
     window->setWindowModified(false);
-    delete window;
+    MainWindowTester::destroy(window);
     window = nullptr;
-    delete worker;
 }
 
 // The largest viewport the scroll area offers, that is without scroll bars.
