@@ -78,6 +78,7 @@ private:
 
     bool addImageFile(const QString &fileName);
     int addImageFiles(const QStringList &fileNames);
+    QListWidgetItem *appendListEntry(QImage image, const QImage &thumbnail);
     QImage *listImage(int row) const;
     void stitchImages();
     void runStitchJob();

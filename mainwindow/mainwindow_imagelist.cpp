@@ -44,15 +44,21 @@ int MainWindow::addImageFiles(const QStringList &fileNames)
                                  QMessageBox::Ok, QMessageBox::NoButton);
             continue;
         }
-        auto *item = new QListWidgetItem;
-        item->setData(Qt::DecorationRole, QIcon(QPixmap::fromImage(photo.thumbnail)));
-        item->setData(Qt::UserRole,
-                      QVariant::fromValue<void *>(new QImage(std::move(photo.image))));
-        imageList->insertItem(imageList->count(), item);
+        appendListEntry(std::move(photo.image), photo.thumbnail);
         ++added;
     }
     updateListActions();
     return added;
+}
+
+// The one place that makes a list entry: it shows the thumbnail and owns the photo.
+QListWidgetItem *MainWindow::appendListEntry(QImage image, const QImage &thumbnail)
+{
+    auto *item = new QListWidgetItem;
+    item->setData(Qt::DecorationRole, QIcon(QPixmap::fromImage(thumbnail)));
+    item->setData(Qt::UserRole, QVariant::fromValue<void *>(new QImage(std::move(image))));
+    imageList->insertItem(imageList->count(), item);
+    return item;
 }
 
 QImage *MainWindow::listImage(int row) const
