@@ -1,23 +1,24 @@
 #include "stitching/stitchjob.h"
 
-#include "stitching/progressblender.h"
-#include "stitching/progressfeaturesfinder.h"
+#include "stitching/alignment.h"
+#include "stitching/cameraestimator.h"
+#include "stitching/compositor.h"
+#include "stitching/featurefinder.h"
+#include "stitching/memorybudget.h"
+#include "stitching/pairmatcher.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
 
 #include <opencv2/features2d.hpp>
-#include <opencv2/stitching.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/stitching/detail/motion_estimators.hpp>
+#include <opencv2/stitching/warpers.hpp>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
-#include <fstream>
-#include <memory>
 #include <mutex>
 #include <new>
-#include <sstream>
-#include <string>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -25,55 +26,29 @@
 
 namespace {
 
-// Progress milestones: features of the first estimation, of an optional second
-// one, then composition. Jumps are fine; going back is not. The spans are wide
-// enough to advance once per photo for sets of up to 30, 25 and 38 photos.
-struct Span
+// Bands of the progress bar. A second estimation (another finder) gets a band of
+// its own, so the bar never goes back; without one it jumps over it.
+struct Band
 {
     int from;
     int to;
 };
-constexpr Span kFeatureSpans[] = {{0, 30}, {33, 58}};
-constexpr int kEstimatedAt[] = {33, 60};
-constexpr Span kComposeSpan = {60, 98};
-constexpr int kMaxAttempts = 2;
+struct AttemptBands
+{
+    Band features;
+    Band matching;
+    Band estimating;
+};
+constexpr AttemptBands kAttemptBands[] = {{{0, 15}, {15, 25}, {25, 30}},
+                                          {{30, 42}, {42, 52}, {52, 55}}};
+constexpr Band kSeamBand = {55, 65};
+constexpr Band kBlendBand = {65, 98};
 
 constexpr double kRegistrationMegapixels = 1.3;
 constexpr double kSeamMegapixels = 0.1;
-constexpr double kConfidenceThreshold = 1.0;
-
-// cv::remap takes 16-bit signed coordinates and asserts once a warped side
-// reaches this length. The panorama as a whole is held to the same bound: larger
-// ones come from cameras gone wrong, and JPEG cannot store much larger sides.
-constexpr qint64 kMaxSide = SHRT_MAX;
-
-// Memory the library needs beyond the inputs, in two stages that do not overlap,
-// per pixel of the images as the stitcher warps them.
-// Seam finding holds every image warped at seam scale at once (8-bit, CV_32FC3
-// and mask copies: 16 bytes) and builds a graph over the overlap of one pair at
-// a time, about 340 bytes per pixel of the largest one. For small photos the
-// seam scale is close to 1, so badly estimated cameras can take gigabytes here.
-// Composition holds the multi-band blender's Laplacian pyramid of CV_16SC3 sums
-// and CV_32F weights (4/3 of 10 bytes over all levels), its mask, the full-size
-// temporary of the final pyramid collapse and the 8-bit panorama: 24 bytes per
-// panorama pixel; the toolkit image made afterwards fits in what the pyramid
-// gave back. Each image fed meanwhile (warped copies, gain map, masks, its own
-// pyramids) takes under 24 bytes per pixel of the largest warped image.
-// Measured with bench/stitchbench --trace (peak beyond the inputs / estimate):
-// csie_exif_orientation with ORB, whose poor cameras warp each 0.4 MP photo to
-// up to 45 MP, 3.9 / 4.0 GB in the seam stage; makerspace 2.7 / 3.0 GB and boat
-// 0.7 / 0.9 GB in composition.
-constexpr qint64 kBytesPerSeamPixel = 16;
-constexpr qint64 kBytesPerGraphCutPixel = 340;
-constexpr qint64 kBytesPerPanoramaPixel = 24;
-constexpr qint64 kBytesPerWarpedPixel = 24;
-
-int spanValue(Span span, int done, int total)
-{
-    if (total <= 0)
-        return span.to;
-    return span.from + (span.to - span.from) * std::min(done, total) / total;
-}
+constexpr float kConfidenceThreshold = 1.0f;
+constexpr float kMatchConfidence = 0.3f;
+constexpr int kMatchesThreshold = 6;
 
 cv::Ptr<cv::WarperCreator> warperFor(const QString &key)
 {
@@ -102,19 +77,6 @@ cv::Ptr<cv::Feature2D> finderFor(StitchJob::Finder finder)
     return cv::ORB::create();
 }
 
-// The stitcher draws the panorama at the median focal length of its cameras.
-double medianFocal(const std::vector<cv::detail::CameraParams> &cameras)
-{
-    std::vector<double> focals;
-    for (const auto &camera : cameras)
-        focals.push_back(camera.focal);
-    std::sort(focals.begin(), focals.end());
-    const size_t middle = focals.size() / 2;
-    if (focals.size() % 2 == 1)
-        return static_cast<float>(focals[middle]);
-    return static_cast<float>(focals[middle - 1] + focals[middle]) * 0.5f;
-}
-
 bool isMemoryError(const cv::Exception &e)
 {
     return e.code == cv::Error::StsNoMem;
@@ -123,6 +85,13 @@ bool isMemoryError(const cv::Exception &e)
 double seconds(const QElapsedTimer &timer)
 {
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+// Scale that brings an image of the given area down to the given megapixels;
+// never enlarges.
+double scaleFor(double megapixels, const cv::Mat &image)
+{
+    return std::min(1.0, std::sqrt(megapixels * 1e6 / double(image.total())));
 }
 
 // The library allocates and frees images of a few to a few tens of megabytes over
@@ -156,27 +125,16 @@ void releaseFreeMemory()
 
 } // namespace
 
-qint64 StitchJob::availableMemory()
+// The photos as the stages see them: full size for composition, and copies at the
+// registration scale for features. Both scales come from the first photo, as the
+// library takes them (the window hands the largest photo first).
+struct StitchJob::Inputs
 {
-    std::ifstream meminfo("/proc/meminfo");
-    std::string line;
-    while (std::getline(meminfo, line)) {
-        std::istringstream fields(line);
-        std::string key;
-        long long kib = 0;
-        if (fields >> key >> kib && key == "MemAvailable:")
-            return static_cast<qint64>(kib) * 1024;
-    }
-    return 0;
-}
-
-// One estimation: the stitcher that holds its cameras and how many images it joined.
-struct StitchJob::Estimation
-{
-    cv::Ptr<cv::Stitcher> stitcher;
-    Finder finder = Finder::Auto;
-    int joined = 0;
-    QString error;
+    std::vector<cv::Mat> full;
+    std::vector<int> origin; // position of each in the vector given to run()
+    std::vector<cv::Mat> work;
+    double workScale = 1;
+    double seamScale = 1;
 };
 
 StitchJob::StitchJob(const QString &surfaceKey)
@@ -189,7 +147,12 @@ StitchJob::~StitchJob() = default;
 
 void StitchJob::setProgressHandler(std::function<void(int)> handler)
 {
-    progressHandler = std::move(handler);
+    percentHandler = std::move(handler);
+}
+
+void StitchJob::setStageHandler(StitchProgress::Handler handler)
+{
+    stageHandler = std::move(handler);
 }
 
 double StitchJob::featuresSeconds() const
@@ -241,13 +204,31 @@ bool StitchJob::isSurfaceKey(const QString &key)
     return keys.contains(key);
 }
 
+qint64 StitchJob::availableMemory()
+{
+    return MemoryBudget::availableMemory();
+}
+
 StitchJob::Outcome StitchJob::run(std::vector<cv::Mat> &images, cv::Mat &pano)
 {
     reset();
     pano.release();
+    int lastPercent = -1;
+    progress.restart();
+    progress.setHandler([this, &lastPercent](const StitchProgress::Report &report) {
+        if (stageHandler)
+            stageHandler(report);
+        if (percentHandler && report.percent > lastPercent)
+            percentHandler(report.percent);
+        lastPercent = std::max(lastPercent, report.percent);
+    });
+    progress.setCancelFlag(cancelFlag);
+
     Outcome outcome = Outcome::LibraryError;
     try {
         outcome = runStages(images, pano);
+    } catch (const StitchProgress::Cancelled &) {
+        outcome = Outcome::Cancelled;
     } catch (const std::bad_alloc &) {
         outcome = Outcome::NotEnoughMemory;
     } catch (const cv::Exception &e) {
@@ -256,20 +237,25 @@ StitchJob::Outcome StitchJob::run(std::vector<cv::Mat> &images, cv::Mat &pano)
     } catch (const std::exception &e) {
         error = QString::fromStdString(e.what()).trimmed();
     }
-    if (outcome != Outcome::Ok)
+    if (outcome != Outcome::Ok) {
         pano.release();
+        mask.release();
+        if (outcome != Outcome::Cancelled && outcome != Outcome::LibraryError)
+            error.clear();
+    }
     images.clear();
     releaseFreeMemory();
-    reportProgress(100);
+    progress.finish();
+    progress.setHandler(nullptr);
     return outcome;
 }
 
 void StitchJob::reset()
 {
-    lastProgress = -1;
     error.clear();
     inputCount = 0;
-    joined = 0;
+    joinedImages.clear();
+    mask.release();
     usedFinder = Finder::Auto;
     tried.clear();
     composeTime = 0;
@@ -279,49 +265,58 @@ void StitchJob::reset()
 
 StitchJob::Outcome StitchJob::runStages(std::vector<cv::Mat> &images, cv::Mat &pano)
 {
-    std::vector<cv::Mat> inputs;
-    for (cv::Mat &image : images) {
-        if (image.empty())
+    Inputs inputs;
+    for (size_t i = 0; i < images.size(); ++i) {
+        if (images[i].empty())
             continue;
-        if (image.type() != CV_8UC3) {
+        if (images[i].type() != CV_8UC3) {
             error = QStringLiteral("Images must be 8-bit BGR matrices.");
             return Outcome::LibraryError;
         }
-        inputs.push_back(std::move(image));
+        inputs.full.push_back(std::move(images[i]));
+        inputs.origin.push_back(static_cast<int>(i));
     }
     images.clear();
-    inputCount = static_cast<int>(inputs.size());
-    reportProgress(0);
+    inputCount = static_cast<int>(inputs.full.size());
+    progress.setBand(StitchProgress::Stage::Preparing, 0, 0);
+    progress.setBand(StitchProgress::Stage::Seams, kSeamBand.from, kSeamBand.to);
+    progress.setBand(StitchProgress::Stage::Blending, kBlendBand.from, kBlendBand.to);
+    progress.begin(StitchProgress::Stage::Preparing, 0);
     if (inputCount < 2)
         return Outcome::NeedMoreImages;
 
-    Estimation best;
-    bool onlyLibraryErrors = true;
-    const std::vector<Finder> finders = plannedFinders();
-    for (size_t i = 0; i < finders.size() && best.joined < inputCount; ++i) {
-        Estimation candidate = estimate(finders[i], static_cast<int>(i), inputs);
-        reportProgress(kEstimatedAt[i]);
-        if (candidate.error.isEmpty())
-            onlyLibraryErrors = false;
-        else
-            error = candidate.error;
-        if (candidate.joined > best.joined)
-            best = std::move(candidate);
+    inputs.workScale = scaleFor(kRegistrationMegapixels, inputs.full.front());
+    inputs.seamScale = scaleFor(kSeamMegapixels, inputs.full.front());
+    for (const cv::Mat &photo : inputs.full) {
+        progress.checkpoint();
+        cv::Mat work;
+        cv::resize(photo, work, cv::Size(), inputs.workScale, inputs.workScale,
+                   cv::INTER_LINEAR_EXACT);
+        inputs.work.push_back(std::move(work));
     }
-    if (!best.stitcher)
-        return onlyLibraryErrors ? Outcome::LibraryError : Outcome::NeedMoreImages;
-    error.clear();
-    joined = best.joined;
-    usedFinder = best.finder;
 
-    const Outcome budget = checkBudget(*best.stitcher, inputs);
+    Alignment best;
+    const std::vector<Finder> finders = plannedFinders();
+    for (size_t i = 0; i < finders.size() && int(best.indices.size()) < inputCount; ++i) {
+        Alignment candidate = estimate(finders[i], static_cast<int>(i), inputs);
+        if (candidate.indices.size() > best.indices.size()) {
+            best = std::move(candidate);
+            usedFinder = finders[i];
+        }
+    }
+    inputs.work.clear();
+    if (best.empty())
+        return Outcome::NeedMoreImages;
+    error.clear();
+    for (int index : best.indices)
+        joinedImages.push_back(inputs.origin[size_t(index)]);
+    std::sort(joinedImages.begin(), joinedImages.end());
+
+    const Outcome budget = checkBudget(best, inputs);
     if (budget != Outcome::Ok || estimateOnly)
         return budget;
-    // The stitcher keeps its own references to the images it joined; the rest
-    // can go now.
-    inputs.clear();
     releaseFreeMemory();
-    return compose(*best.stitcher, pano);
+    return compose(best, inputs, pano);
 }
 
 // Measured on the shared photo sets (bench/run-sets.sh): ORB alone joins 103 of
@@ -337,160 +332,99 @@ std::vector<StitchJob::Finder> StitchJob::plannedFinders() const
     return {Finder::Orb, Finder::Sift};
 }
 
-StitchJob::Estimation StitchJob::estimate(Finder finder, int attemptIndex,
-                                          const std::vector<cv::Mat> &inputs)
+// Features, matches and cameras with one finder. An estimation that fails inside
+// the library joins nothing; the next finder may still do better.
+Alignment StitchJob::estimate(Finder finder, int attemptIndex, const Inputs &inputs)
 {
+    const AttemptBands &bands = kAttemptBands[std::min(attemptIndex, 1)];
     Attempt attempt;
     attempt.finder = finder;
-    const int passes = 2 * static_cast<int>(inputs.size());
-    auto passesDone = std::make_shared<int>(0);
-    auto featuresNs = std::make_shared<qint64>(-1);
-    auto clock = std::make_shared<QElapsedTimer>();
-    const Span span = kFeatureSpans[std::min(attemptIndex, kMaxAttempts - 1)];
-    auto onPass = [this, passes, passesDone, featuresNs, clock, span]() {
-        ++*passesDone;
-        if (*passesDone == passes)
-            *featuresNs = clock->nsecsElapsed();
-        reportProgress(spanValue(span, *passesDone, passes));
-    };
-
-    Estimation result;
-    result.finder = finder;
-    cv::Ptr<cv::Stitcher> stitcher = makeStitcher(finder, onPass);
-    // The matcher's search trees are randomised by the calling thread's generator,
-    // which the library hands on to its pool threads. Starting it afresh makes every
-    // stitch behave like the first one of the program, whatever ran before.
-    cv::theRNG() = cv::RNG();
-    clock->start();
-    cv::Stitcher::Status status = cv::Stitcher::ERR_NEED_MORE_IMGS;
+    Alignment alignment;
+    alignment.workScale = inputs.workScale;
+    QElapsedTimer clock;
+    clock.start();
+    progress.setBand(StitchProgress::Stage::Features, bands.features.from, bands.features.to);
+    progress.setBand(StitchProgress::Stage::Matching, bands.matching.from, bands.matching.to);
+    progress.setBand(StitchProgress::Stage::Estimating, bands.estimating.from, bands.estimating.to);
     try {
-        status = stitcher->estimateTransform(inputs);
+        progress.begin(StitchProgress::Stage::Features, inputCount);
+        FeatureFinder features(finderFor(finder));
+        features.setParallel(parallelFeatures);
+        std::vector<cv::detail::ImageFeatures> found = features.find(inputs.work, progress);
+        attempt.featuresSeconds = seconds(clock);
+        clock.restart();
+
+        const auto pairs = PairMatcher::allPairs(found);
+        progress.begin(StitchProgress::Stage::Matching, static_cast<int>(pairs.size()));
+        // The matcher's search trees and its RANSAC are randomised by the calling
+        // thread's generator; starting it afresh makes every stitch behave like the
+        // first one of the program, whatever ran before.
+        cv::theRNG() = cv::RNG();
+        PairMatcher matcher(cv::makePtr<cv::detail::BestOf2NearestMatcher>(
+            false, kMatchConfidence, kMatchesThreshold, kMatchesThreshold));
+        std::vector<cv::detail::MatchesInfo> matches = matcher.match(found, pairs, progress);
+        const std::vector<int> component =
+            cv::detail::leaveBiggestComponent(found, matches, kConfidenceThreshold);
+
+        if (component.size() >= 2) {
+            const CameraEstimator::Result cameras =
+                CameraEstimator(kConfidenceThreshold).estimate(found, matches, progress);
+            if (cameras.ok) {
+                alignment.indices = component;
+                alignment.cameras = cameras.cameras;
+                alignment.panoramaFocal = cameras.panoramaFocal;
+            }
+        }
     } catch (const cv::Exception &e) {
         if (isMemoryError(e))
             throw;
-        result.error = QString::fromStdString(e.what()).trimmed();
+        error = QString::fromStdString(e.what()).trimmed();
     }
-    const double total = seconds(*clock);
-    attempt.featuresSeconds = *featuresNs >= 0 ? static_cast<double>(*featuresNs) / 1e9 : total;
-    attempt.estimateSeconds = total - attempt.featuresSeconds;
-    if (status == cv::Stitcher::OK && result.error.isEmpty()) {
-        result.joined = static_cast<int>(stitcher->component().size());
-        result.stitcher = stitcher;
-    }
-    attempt.joined = result.joined;
+    attempt.estimateSeconds = seconds(clock);
+    attempt.joined = static_cast<int>(alignment.indices.size());
     tried.push_back(attempt);
-    return result;
+    return alignment;
 }
 
-cv::Ptr<cv::Stitcher> StitchJob::makeStitcher(Finder finder, std::function<void()> onPass)
+StitchJob::Outcome StitchJob::checkBudget(const Alignment &alignment, const Inputs &inputs)
 {
-    cv::Ptr<cv::Stitcher> stitcher = cv::Stitcher::create(cv::Stitcher::PANORAMA);
-    stitcher->setRegistrationResol(kRegistrationMegapixels);
-    stitcher->setSeamEstimationResol(kSeamMegapixels);
-    stitcher->setCompositingResol(cv::Stitcher::ORIG_RESOL);
-    stitcher->setPanoConfidenceThresh(kConfidenceThreshold);
-    stitcher->setWaveCorrection(true);
-    stitcher->setWaveCorrectKind(cv::detail::WAVE_CORRECT_HORIZ);
-
-    auto features = cv::makePtr<ProgressFeaturesFinder>(finderFor(finder), std::move(onPass));
-    features->setParallel(parallelFeatures);
-    stitcher->setFeaturesFinder(features);
-    stitcher->setFeaturesMatcher(cv::makePtr<cv::detail::BestOf2NearestMatcher>(false, 0.3f, 6, 6));
-    stitcher->setEstimator(cv::makePtr<cv::detail::HomographyBasedEstimator>());
-    stitcher->setBundleAdjuster(cv::makePtr<cv::detail::BundleAdjusterRay>());
-    stitcher->setWarper(warperFor(surface));
-    stitcher->setSeamFinder(cv::makePtr<cv::detail::GraphCutSeamFinder>(
-        cv::detail::GraphCutSeamFinderBase::COST_COLOR, 10000.f, 1000.f));
-    stitcher->setExposureCompensator(cv::makePtr<cv::detail::BlocksGainCompensator>(32, 32));
-    auto fed = std::make_shared<int>(0);
-    stitcher->setBlender(cv::makePtr<ProgressBlender>(
-        cv::makePtr<cv::detail::MultiBandBlender>(false, 5, CV_32F), [this, fed]() {
-            ++*fed;
-            reportProgress(spanValue(kComposeSpan, *fed, joined));
-        }));
-    return stitcher;
-}
-
-// Works out, from the estimated cameras alone, the rectangle the composition will
-// fill (as the stitcher does before its first remap) and refuses a panorama that
-// the library could not remap, that one toolkit image could not hold, or that
-// would need more memory than the machine can give.
-StitchJob::Outcome StitchJob::checkBudget(const cv::Stitcher &stitcher,
-                                          const std::vector<cv::Mat> &inputs)
-{
-    const std::vector<cv::detail::CameraParams> cameras = stitcher.cameras();
-    const std::vector<int> indices = stitcher.component();
-    if (cameras.empty() || cameras.size() != indices.size())
-        return Outcome::NeedMoreImages;
-
-    // Composition runs at the inputs' own resolution, registration at work scale.
-    const double aspect = 1.0 / stitcher.workScale();
-    const double scale = medianFocal(cameras) * aspect;
-    if (!std::isfinite(scale) || scale <= 0)
-        return Outcome::TooLarge;
-    cv::Ptr<cv::detail::RotationWarper> warper =
-        warperFor(surface)->create(static_cast<float>(scale));
-
-    // Seams are found on copies scaled for the first photo, as the stitcher does.
-    const double firstArea = double(inputs.front().total());
-    const double seamScale = std::min(1.0, std::sqrt(kSeamMegapixels * 1e6 / firstArea));
-    double seamPixels = 0;
-    qint64 left = LLONG_MAX, top = LLONG_MAX, right = LLONG_MIN, bottom = LLONG_MIN;
-    qint64 largestWarped = 0;
-    for (size_t i = 0; i < cameras.size(); ++i) {
-        cv::detail::CameraParams camera = cameras[i];
-        camera.focal *= aspect;
-        camera.ppx *= aspect;
-        camera.ppy *= aspect;
-        cv::Mat K;
-        camera.K().convertTo(K, CV_32F);
-        const cv::Size size = inputs[static_cast<size_t>(indices[i])].size();
-        const cv::Rect roi = warper->warpRoi(size, K, camera.R);
-        if (roi.width <= 0 || roi.height <= 0 || roi.width >= kMaxSide || roi.height >= kMaxSide)
-            return Outcome::TooLarge;
-        left = std::min<qint64>(left, roi.x);
-        top = std::min<qint64>(top, roi.y);
-        right = std::max<qint64>(right, qint64(roi.x) + roi.width);
-        bottom = std::max<qint64>(bottom, qint64(roi.y) + roi.height);
-        largestWarped = std::max<qint64>(largestWarped, qint64(roi.width) * roi.height);
-        seamPixels += double(roi.width) * roi.height * seamScale * seamScale;
-    }
-    const qint64 width = right - left;
-    const qint64 height = bottom - top;
-    if (width >= kMaxSide || height >= kMaxSide || 4 * width * height > INT_MAX)
-        return Outcome::TooLarge;
-    panoramaSize = cv::Size(static_cast<int>(width), static_cast<int>(height));
-    const auto largestSeam = qint64(double(largestWarped) * seamScale * seamScale);
-    composeBytes =
-        std::max(width * height * kBytesPerPanoramaPixel + largestWarped * kBytesPerWarpedPixel,
-                 qint64(seamPixels) * kBytesPerSeamPixel + largestSeam * kBytesPerGraphCutPixel);
-    const qint64 budget = memoryBudget > 0 ? memoryBudget : StitchJob::availableMemory();
-    if (budget > 0 && composeBytes > budget)
+    std::vector<cv::Size> sizes;
+    for (int index : alignment.indices)
+        sizes.push_back(inputs.full[size_t(index)].size());
+    const MemoryBudget::Estimate estimate =
+        MemoryBudget::estimate(warperFor(surface), alignment.cameras, alignment.panoramaFocal,
+                               sizes, alignment.workScale, inputs.seamScale, memoryBudget);
+    panoramaSize = estimate.panoramaSize;
+    composeBytes = estimate.composeBytes;
+    switch (estimate.verdict) {
+    case MemoryBudget::Verdict::Fits:
+        return Outcome::Ok;
+    case MemoryBudget::Verdict::NotEnoughMemory:
         return Outcome::NotEnoughMemory;
-    return Outcome::Ok;
+    case MemoryBudget::Verdict::TooLarge:
+        break;
+    }
+    return Outcome::TooLarge;
 }
 
-StitchJob::Outcome StitchJob::compose(cv::Stitcher &stitcher, cv::Mat &pano)
+StitchJob::Outcome StitchJob::compose(const Alignment &alignment, Inputs &inputs, cv::Mat &pano)
 {
     QElapsedTimer clock;
     clock.start();
-    const cv::Stitcher::Status status = stitcher.composePanorama(pano);
+    // Photos left out of the panorama are not needed any more.
+    std::vector<bool> used(inputs.full.size(), false);
+    for (int index : alignment.indices)
+        used[size_t(index)] = true;
+    for (size_t i = 0; i < inputs.full.size(); ++i)
+        if (!used[i])
+            inputs.full[i].release();
+
+    Compositor compositor(warperFor(surface), inputs.seamScale);
+    compositor.compose(inputs.full, alignment, pano, mask, progress);
     composeTime = seconds(clock);
-    if (status != cv::Stitcher::OK)
-        return Outcome::NeedMoreImages;
     if (pano.empty() || pano.type() != CV_8UC3) {
         error = QStringLiteral("The stitcher returned no panorama.");
         return Outcome::LibraryError;
     }
     return Outcome::Ok;
-}
-
-void StitchJob::reportProgress(int value)
-{
-    value = std::clamp(value, 0, 100);
-    if (value <= lastProgress)
-        return;
-    lastProgress = value;
-    if (progressHandler)
-        progressHandler(value);
 }

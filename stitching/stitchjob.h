@@ -1,26 +1,28 @@
 #ifndef LUMIVANE_STITCHJOB_H
 #define LUMIVANE_STITCHJOB_H
 
+#include "stitching/stitchprogress.h"
+
 #include <QString>
 
 #include <opencv2/core.hpp>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
-namespace cv {
-class Stitcher;
-}
+struct Alignment;
 
 // One panorama stitch on already converted images, without any widget: the
-// worker thread of the window runs it, and so does the benchmark program.
+// worker thread of the window runs it, and so do the batch mode and the benchmark.
 //
-// The library's stitcher is configured as the program always used it (1.3 MP
-// registration, the chosen warp surface, graph-cut seams, block gain
-// compensation, multi-band blending), with two additions: the feature finder is
-// chosen per set (a second finder gets a chance when the first leaves images
-// out), and the size and memory of the panorama are checked before anything is
-// composed, so that an absurd panorama is refused instead of killing the process.
+// The stages are the library's building blocks, driven one unit of work at a time
+// (a photo, a pair, a seam) so that the stitch reports where it is and can stop
+// between any two of them: features (ORB first; SIFT gets a second chance when ORB
+// leaves photos out), pairwise matching, camera estimation, a check of the size
+// and memory the panorama needs, seams, exposure compensation and multi-band
+// blending. Registration runs at 1.3 MP, seams at 0.1 MP, composition at the
+// photos' own resolution.
 class StitchJob
 {
 public:
@@ -30,7 +32,8 @@ public:
         NeedMoreImages,
         NotEnoughMemory,
         TooLarge,
-        LibraryError
+        LibraryError,
+        Cancelled
     };
     enum class Finder
     {
@@ -46,16 +49,20 @@ public:
         Finder finder = Finder::Auto;
         int joined = 0;
         double featuresSeconds = 0;
-        double estimateSeconds = 0;
+        double estimateSeconds = 0; // matching and camera estimation
     };
 
     // An unknown key falls back to "spherical".
     explicit StitchJob(const QString &surfaceKey);
     ~StitchJob();
 
-    // Called with 0..100, never decreasing, ending at 100 when run() returns. Calls
-    // are serialised but may come from one of the library's pool threads.
+    // Called with 0..100, never decreasing, ending at 100 when run() returns.
+    // Calls are serialised but may come from one of the library's pool threads.
     void setProgressHandler(std::function<void(int)> handler);
+    // The same progress with its stage and count ("blending, 5 of 16").
+    void setStageHandler(StitchProgress::Handler handler);
+    // Once *flag is true the job stops at its next checkpoint with Outcome::Cancelled.
+    void setCancelFlag(const std::atomic_bool *flag) { cancelFlag = flag; }
     void setFinder(Finder finder) { forcedFinder = finder; }
     void setParallelFeatures(bool parallel) { parallelFeatures = parallel; }
     // Memory the composition may use; 0 (the default) means what the system has free.
@@ -70,7 +77,11 @@ public:
     QString errorText() const { return error; }
     QString surfaceKey() const { return surface; }
     int imageCount() const { return inputCount; }
-    int imagesJoined() const { return joined; }
+    int imagesJoined() const { return static_cast<int>(joinedImages.size()); }
+    // Positions in the vector given to run() of the images in the panorama, ascending.
+    const std::vector<int> &joinedIndices() const { return joinedImages; }
+    // CV_8U, the panorama's size: 255 where a photo reached, 0 elsewhere.
+    const cv::Mat &panoramaMask() const { return mask; }
     Finder finderUsed() const { return usedFinder; }
     const std::vector<Attempt> &attempts() const { return tried; }
     double featuresSeconds() const;
@@ -86,15 +97,13 @@ public:
     static qint64 availableMemory();
 
 private:
-    struct Estimation;
+    struct Inputs;
 
     Outcome runStages(std::vector<cv::Mat> &images, cv::Mat &pano);
     std::vector<Finder> plannedFinders() const;
-    cv::Ptr<cv::Stitcher> makeStitcher(Finder finder, std::function<void()> onPass);
-    Estimation estimate(Finder finder, int attemptIndex, const std::vector<cv::Mat> &inputs);
-    Outcome checkBudget(const cv::Stitcher &stitcher, const std::vector<cv::Mat> &inputs);
-    Outcome compose(cv::Stitcher &stitcher, cv::Mat &pano);
-    void reportProgress(int value);
+    Alignment estimate(Finder finder, int attemptIndex, const Inputs &inputs);
+    Outcome checkBudget(const Alignment &alignment, const Inputs &inputs);
+    Outcome compose(const Alignment &alignment, Inputs &inputs, cv::Mat &pano);
     void reset();
 
     QString surface;
@@ -102,12 +111,15 @@ private:
     bool parallelFeatures = true;
     qint64 memoryBudget = 0;
     bool estimateOnly = false;
-    std::function<void(int)> progressHandler;
-    int lastProgress = -1;
+    const std::atomic_bool *cancelFlag = nullptr;
+    std::function<void(int)> percentHandler;
+    StitchProgress::Handler stageHandler;
+    StitchProgress progress;
 
     QString error;
     int inputCount = 0;
-    int joined = 0;
+    std::vector<int> joinedImages;
+    cv::Mat mask;
     Finder usedFinder = Finder::Auto;
     std::vector<Attempt> tried;
     double composeTime = 0;

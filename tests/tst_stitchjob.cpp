@@ -1,6 +1,8 @@
+#include "stitching/featurefinder.h"
 #include "stitching/imageconversion.h"
-#include "stitching/progressfeaturesfinder.h"
+#include "stitching/seamsearch.h"
 #include "stitching/stitchjob.h"
+#include "stitching/stitchprogress.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -8,6 +10,7 @@
 
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
+#include <opencv2/stitching/detail/seam_finders.hpp>
 
 #include <algorithm>
 #include <vector>
@@ -123,6 +126,7 @@ private slots:
     void refusesPanoramaTooLarge();
     void parallelFinderKeepsFeatures_data();
     void parallelFinderKeepsFeatures();
+    void seamsPairByPairAsLibrary();
 };
 
 void TestStitchJob::realSets_data()
@@ -290,34 +294,75 @@ void TestStitchJob::parallelFinderKeepsFeatures_data()
 }
 
 // Searching several images at once must give exactly what the library's own
-// one-after-the-other loop gives, and report each image of each pass.
+// one-after-the-other loop gives, and report each image once.
 void TestStitchJob::parallelFinderKeepsFeatures()
 {
     QFETCH(cv::Ptr<cv::Feature2D>, finder);
 
-    std::vector<cv::UMat> images;
-    for (const cv::Mat &image : loadSet("pier"))
-        images.push_back(image.getUMat(cv::ACCESS_READ).clone());
-
+    const std::vector<cv::Mat> images = loadSet("pier");
+    std::vector<cv::UMat> umats;
+    for (const cv::Mat &image : images)
+        umats.push_back(image.getUMat(cv::ACCESS_READ).clone());
     std::vector<std::vector<cv::KeyPoint>> expectedKeypoints;
     std::vector<cv::UMat> expectedDescriptors;
-    finder->detect(images, expectedKeypoints);
-    finder->compute(images, expectedKeypoints, expectedDescriptors);
+    finder->detect(umats, expectedKeypoints);
+    finder->compute(umats, expectedKeypoints, expectedDescriptors);
 
-    int passes = 0;
-    ProgressFeaturesFinder parallel(finder, [&passes] { ++passes; });
-    std::vector<std::vector<cv::KeyPoint>> keypoints;
-    std::vector<cv::UMat> descriptors;
-    parallel.detect(images, keypoints);
-    parallel.compute(images, keypoints, descriptors);
+    StitchProgress progress;
+    int steps = 0;
+    progress.setHandler([&steps](const StitchProgress::Report &report) {
+        if (report.stage == StitchProgress::Stage::Features && report.done > 0)
+            ++steps;
+    });
+    progress.begin(StitchProgress::Stage::Features, int(images.size()));
+    FeatureFinder parallel(finder);
+    const std::vector<cv::detail::ImageFeatures> features = parallel.find(images, progress);
 
-    QCOMPARE(passes, 2 * int(images.size()));
-    QCOMPARE(keypoints.size(), expectedKeypoints.size());
+    QCOMPARE(steps, int(images.size()));
+    QCOMPARE(features.size(), expectedKeypoints.size());
     for (size_t i = 0; i < images.size(); ++i) {
-        QVERIFY(!keypoints[i].empty());
-        QVERIFY(sameKeypoints(keypoints[i], expectedKeypoints[i]));
-        QVERIFY(sameMatrix(descriptors[i].getMat(cv::ACCESS_READ),
+        QCOMPARE(features[i].img_idx, int(i));
+        QCOMPARE(features[i].img_size, images[i].size());
+        QVERIFY(!features[i].keypoints.empty());
+        QVERIFY(sameKeypoints(features[i].keypoints, expectedKeypoints[i]));
+        QVERIFY(sameMatrix(features[i].descriptors.getMat(cv::ACCESS_READ),
                            expectedDescriptors[i].getMat(cv::ACCESS_READ)));
+    }
+}
+
+// Cutting seams one pair at a time, so the search can stop between pairs, must cut
+// exactly what the library's finder cuts given all photos at once.
+void TestStitchJob::seamsPairByPairAsLibrary()
+{
+    // Three overlapping strips of one photo, shifted as warped photos would be.
+    const cv::Mat photo = loadPhoto(setFiles("ledge").value(0));
+    std::vector<cv::UMat> images;
+    std::vector<cv::Point> corners;
+    for (int k = 0; k < 3; ++k) {
+        const cv::Rect strip(k * 100, k * 10, 350, photo.rows - 40);
+        cv::UMat part;
+        photo(strip).convertTo(part, CV_32F);
+        images.push_back(part);
+        corners.emplace_back(strip.x, strip.y);
+    }
+    auto freshMasks = [&] {
+        std::vector<cv::UMat> masks;
+        for (const cv::UMat &image : images)
+            masks.emplace_back(image.size(), CV_8U, cv::Scalar::all(255));
+        return masks;
+    };
+    std::vector<cv::UMat> expected = freshMasks();
+    cv::detail::GraphCutSeamFinder(cv::detail::GraphCutSeamFinderBase::COST_COLOR, 10000.f, 1000.f)
+        .find(images, corners, expected);
+    std::vector<cv::UMat> masks = freshMasks();
+    StitchProgress progress;
+    SeamSearch().find(images, corners, masks, progress);
+
+    QCOMPARE(progress.last().total, 3); // every pair of the three overlaps
+    QCOMPARE(progress.last().done, 3);
+    for (size_t i = 0; i < masks.size(); ++i) {
+        QVERIFY(sameMatrix(masks[i].getMat(cv::ACCESS_READ), expected[i].getMat(cv::ACCESS_READ)));
+        QVERIFY(cv::countNonZero(masks[i]) < images[i].rows * images[i].cols); // something was cut
     }
 }
 

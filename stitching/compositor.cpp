@@ -1,0 +1,137 @@
+#include "stitching/compositor.h"
+
+#include "stitching/seamsearch.h"
+#include "stitching/stitchprogress.h"
+
+#include <opencv2/imgproc.hpp>
+#include <opencv2/stitching/detail/blenders.hpp>
+#include <opencv2/stitching/detail/exposure_compensate.hpp>
+
+#include <utility>
+
+namespace {
+
+constexpr int kBlendBands = 5;
+constexpr int kGainBlock = 32;
+
+// A camera's intrinsics at another scale than the features were found at.
+cv::Mat scaledK(const cv::detail::CameraParams &camera, double aspect)
+{
+    cv::detail::CameraParams scaled = camera;
+    scaled.focal *= aspect;
+    scaled.ppx *= aspect;
+    scaled.ppy *= aspect;
+    cv::Mat K;
+    scaled.K().convertTo(K, CV_32F);
+    return K;
+}
+
+} // namespace
+
+// The seam masks and the exposure gains both come from the photos warped at the
+// small seam scale; composition scales them up to each photo's full warp.
+struct Compositor::SeamData
+{
+    cv::Ptr<cv::detail::ExposureCompensator> exposure;
+    std::vector<cv::UMat> masks;
+};
+
+Compositor::Compositor(cv::Ptr<cv::WarperCreator> surface, double seamScale)
+    : surface(std::move(surface)), seamScale(seamScale)
+{}
+
+void Compositor::compose(const std::vector<cv::Mat> &photos, const Alignment &alignment,
+                         cv::Mat &pano, cv::Mat &mask, StitchProgress &progress) const
+{
+    SeamData seams = findSeams(photos, alignment, progress);
+    blend(photos, alignment, seams, pano, mask, progress);
+}
+
+Compositor::SeamData Compositor::findSeams(const std::vector<cv::Mat> &photos,
+                                           const Alignment &alignment,
+                                           StitchProgress &progress) const
+{
+    const size_t n = alignment.cameras.size();
+    const double aspect = seamScale / alignment.workScale;
+    cv::Ptr<cv::detail::RotationWarper> warper =
+        surface->create(static_cast<float>(alignment.panoramaFocal * aspect));
+    std::vector<cv::Point> corners(n);
+    std::vector<cv::UMat> warped(n);
+    SeamData seams;
+    seams.masks.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        progress.checkpoint();
+        cv::UMat small;
+        cv::resize(photos[size_t(alignment.indices[i])], small, cv::Size(), seamScale, seamScale,
+                   cv::INTER_LINEAR_EXACT);
+        const cv::Mat K = scaledK(alignment.cameras[i], aspect);
+        const cv::Mat &R = alignment.cameras[i].R;
+        corners[i] = warper->warp(small, K, R, cv::INTER_LINEAR, cv::BORDER_REFLECT, warped[i]);
+        cv::UMat whole(small.size(), CV_8U, cv::Scalar::all(255));
+        warper->warp(whole, K, R, cv::INTER_NEAREST, cv::BORDER_CONSTANT, seams.masks[i]);
+    }
+
+    seams.exposure = cv::makePtr<cv::detail::BlocksGainCompensator>(kGainBlock, kGainBlock);
+    seams.exposure->feed(corners, warped, seams.masks);
+    std::vector<cv::UMat> warpedFloat(n);
+    for (size_t i = 0; i < n; ++i) {
+        seams.exposure->apply(int(i), corners[i], warped[i], seams.masks[i]);
+        warped[i].convertTo(warpedFloat[i], CV_32F);
+        warped[i].release();
+    }
+    SeamSearch().find(warpedFloat, corners, seams.masks, progress);
+    return seams;
+}
+
+void Compositor::blend(const std::vector<cv::Mat> &photos, const Alignment &alignment,
+                       SeamData &seams, cv::Mat &pano, cv::Mat &mask,
+                       StitchProgress &progress) const
+{
+    const size_t n = alignment.cameras.size();
+    const double aspect = 1.0 / alignment.workScale;
+    cv::Ptr<cv::detail::RotationWarper> warper =
+        surface->create(static_cast<float>(alignment.panoramaFocal * aspect));
+    std::vector<cv::Point> corners(n);
+    std::vector<cv::Size> sizes(n);
+    for (size_t i = 0; i < n; ++i) {
+        const cv::Rect roi =
+            warper->warpRoi(photos[size_t(alignment.indices[i])].size(),
+                            scaledK(alignment.cameras[i], aspect), alignment.cameras[i].R);
+        corners[i] = roi.tl();
+        sizes[i] = roi.size();
+    }
+
+    progress.begin(StitchProgress::Stage::Blending, static_cast<int>(n));
+    cv::detail::MultiBandBlender blender(false, kBlendBands, CV_32F);
+    static_cast<cv::detail::Blender &>(blender).prepare(corners, sizes);
+    for (size_t i = 0; i < n; ++i) {
+        progress.checkpoint();
+        const cv::Mat &photo = photos[size_t(alignment.indices[i])];
+        const cv::Mat K = scaledK(alignment.cameras[i], aspect);
+        const cv::Mat &R = alignment.cameras[i].R;
+        cv::UMat warped, warpedMask, warped16;
+        warper->warp(photo, K, R, cv::INTER_LINEAR, cv::BORDER_REFLECT, warped);
+        cv::UMat whole(photo.size(), CV_8U, cv::Scalar::all(255));
+        warper->warp(whole, K, R, cv::INTER_NEAREST, cv::BORDER_CONSTANT, warpedMask);
+        whole.release();
+        seams.exposure->apply(int(i), corners[i], warped, warpedMask);
+        warped.convertTo(warped16, CV_16S);
+        warped.release();
+
+        // The seam was cut at a small scale: widen it by a pixel there, then keep only
+        // what the photo really covers at full size.
+        cv::UMat dilated, seamMask;
+        cv::dilate(seams.masks[i], dilated, cv::Mat());
+        seams.masks[i].release();
+        cv::resize(dilated, seamMask, warpedMask.size(), 0, 0, cv::INTER_LINEAR_EXACT);
+        cv::bitwise_and(seamMask, warpedMask, warpedMask);
+        blender.feed(warped16, warpedMask, corners[i]);
+        progress.step();
+    }
+    progress.checkpoint();
+    cv::Mat result, resultMask;
+    blender.blend(result, resultMask);
+    result.convertTo(pano, CV_8U);
+    result.release();
+    mask = resultMask;
+}

@@ -1,0 +1,37 @@
+#ifndef LUMIVANE_COMPOSITOR_H
+#define LUMIVANE_COMPOSITOR_H
+
+#include "stitching/alignment.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/stitching/warpers.hpp>
+
+#include <vector>
+
+class StitchProgress;
+
+// Draws the joined photos onto the panorama surface: warps them, evens out their
+// exposure, cuts seams where they overlap and blends across the seams in several
+// frequency bands. The result comes with its mask: the pixels a photo reached.
+class Compositor
+{
+public:
+    Compositor(cv::Ptr<cv::WarperCreator> surface, double seamScale);
+
+    // photos: the job's full-size inputs; only those named by alignment.indices are used.
+    void compose(const std::vector<cv::Mat> &photos, const Alignment &alignment, cv::Mat &pano,
+                 cv::Mat &mask, StitchProgress &progress) const;
+
+private:
+    struct SeamData;
+
+    SeamData findSeams(const std::vector<cv::Mat> &photos, const Alignment &alignment,
+                       StitchProgress &progress) const;
+    void blend(const std::vector<cv::Mat> &photos, const Alignment &alignment, SeamData &seams,
+               cv::Mat &pano, cv::Mat &mask, StitchProgress &progress) const;
+
+    cv::Ptr<cv::WarperCreator> surface;
+    double seamScale;
+};
+
+#endif // LUMIVANE_COMPOSITOR_H

@@ -1,0 +1,44 @@
+#include "stitching/featurefinder.h"
+
+#include "stitching/stitchprogress.h"
+
+#include <utility>
+
+FeatureFinder::FeatureFinder(cv::Ptr<cv::Feature2D> finder) : finder(std::move(finder)) {}
+
+std::vector<cv::detail::ImageFeatures> FeatureFinder::find(const std::vector<cv::Mat> &images,
+                                                           StitchProgress &progress) const
+{
+    const int count = static_cast<int>(images.size());
+    std::vector<cv::detail::ImageFeatures> features(images.size());
+    auto work = [&](int i) {
+        // A cancel cannot interrupt the library inside a photo; it stops the next one.
+        if (progress.cancelled())
+            return;
+        findOne(images[size_t(i)], features[size_t(i)]);
+        features[size_t(i)].img_idx = i;
+        progress.step();
+    };
+    if (inParallel && count > 1) {
+        // One stripe per photo: the pool hands whole photos to its threads.
+        cv::parallel_for_(
+            cv::Range(0, count),
+            [&](const cv::Range &range) {
+                for (int i = range.start; i < range.end; ++i)
+                    work(i);
+            },
+            count);
+    } else {
+        for (int i = 0; i < count; ++i)
+            work(i);
+    }
+    progress.checkpoint();
+    return features;
+}
+
+void FeatureFinder::findOne(const cv::Mat &image, cv::detail::ImageFeatures &features) const
+{
+    features.img_size = image.size();
+    finder->detect(image, features.keypoints);
+    finder->compute(image, features.keypoints, features.descriptors);
+}

@@ -1,0 +1,98 @@
+#include "stitching/memorybudget.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// Memory the library needs beyond the inputs, in two stages that do not overlap,
+// per pixel of the images as the stitcher warps them.
+// Seam finding holds every image warped at seam scale at once (8-bit, CV_32FC3
+// and mask copies: 16 bytes) and builds a graph over the overlap of one pair at
+// a time, about 340 bytes per pixel of the largest one. For small photos the
+// seam scale is close to 1, so badly estimated cameras can take gigabytes here.
+// Composition holds the multi-band blender's Laplacian pyramid of CV_16SC3 sums
+// and CV_32F weights (4/3 of 10 bytes over all levels), its mask, the full-size
+// temporary of the final pyramid collapse and the 8-bit panorama: 24 bytes per
+// panorama pixel; the toolkit image made afterwards fits in what the pyramid
+// gave back. Each image fed meanwhile (warped copies, gain map, masks, its own
+// pyramids) takes under 24 bytes per pixel of the largest warped image.
+// Measured with bench/stitchbench --trace (peak beyond the inputs / estimate):
+// csie_exif_orientation with ORB, whose poor cameras warp each 0.4 MP photo to
+// up to 45 MP, 3.9 / 4.0 GB in the seam stage; makerspace 2.7 / 3.0 GB and boat
+// 0.7 / 0.9 GB in composition.
+constexpr qint64 kBytesPerSeamPixel = 16;
+constexpr qint64 kBytesPerGraphCutPixel = 340;
+constexpr qint64 kBytesPerPanoramaPixel = 24;
+constexpr qint64 kBytesPerWarpedPixel = 24;
+
+} // namespace
+
+MemoryBudget::Estimate MemoryBudget::estimate(const cv::Ptr<cv::WarperCreator> &surface,
+                                              const std::vector<cv::detail::CameraParams> &cameras,
+                                              double panoramaFocal,
+                                              const std::vector<cv::Size> &sizes, double workScale,
+                                              double seamScale, qint64 budget)
+{
+    Estimate result;
+    if (cameras.empty() || cameras.size() != sizes.size())
+        return result;
+    // Composition runs at the inputs' own resolution, registration at work scale.
+    const double aspect = 1.0 / workScale;
+    const double scale = panoramaFocal * aspect;
+    if (!std::isfinite(scale) || scale <= 0)
+        return result;
+    cv::Ptr<cv::detail::RotationWarper> warper = surface->create(static_cast<float>(scale));
+
+    double seamPixels = 0;
+    qint64 left = LLONG_MAX, top = LLONG_MAX, right = LLONG_MIN, bottom = LLONG_MIN;
+    qint64 largestWarped = 0;
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        cv::detail::CameraParams camera = cameras[i];
+        camera.focal *= aspect;
+        camera.ppx *= aspect;
+        camera.ppy *= aspect;
+        cv::Mat K;
+        camera.K().convertTo(K, CV_32F);
+        const cv::Rect roi = warper->warpRoi(sizes[i], K, camera.R);
+        if (roi.width <= 0 || roi.height <= 0 || roi.width >= maxSide || roi.height >= maxSide)
+            return result;
+        left = std::min<qint64>(left, roi.x);
+        top = std::min<qint64>(top, roi.y);
+        right = std::max<qint64>(right, qint64(roi.x) + roi.width);
+        bottom = std::max<qint64>(bottom, qint64(roi.y) + roi.height);
+        largestWarped = std::max<qint64>(largestWarped, qint64(roi.width) * roi.height);
+        seamPixels += double(roi.width) * roi.height * seamScale * seamScale;
+    }
+    const qint64 width = right - left;
+    const qint64 height = bottom - top;
+    if (width >= maxSide || height >= maxSide || 4 * width * height > INT_MAX)
+        return result;
+    result.panoramaSize = cv::Size(static_cast<int>(width), static_cast<int>(height));
+    const auto largestSeam = qint64(double(largestWarped) * seamScale * seamScale);
+    result.composeBytes =
+        std::max(width * height * kBytesPerPanoramaPixel + largestWarped * kBytesPerWarpedPixel,
+                 qint64(seamPixels) * kBytesPerSeamPixel + largestSeam * kBytesPerGraphCutPixel);
+    const qint64 limit = budget > 0 ? budget : availableMemory();
+    result.verdict =
+        limit > 0 && result.composeBytes > limit ? Verdict::NotEnoughMemory : Verdict::Fits;
+    return result;
+}
+
+qint64 MemoryBudget::availableMemory()
+{
+    std::ifstream meminfo("/proc/meminfo");
+    std::string line;
+    while (std::getline(meminfo, line)) {
+        std::istringstream fields(line);
+        std::string key;
+        long long kib = 0;
+        if (fields >> key >> kib && key == "MemAvailable:")
+            return static_cast<qint64>(kib) * 1024;
+    }
+    return 0;
+}

@@ -1,0 +1,32 @@
+#ifndef LUMIVANE_PAIRMATCHER_H
+#define LUMIVANE_PAIRMATCHER_H
+
+#include <opencv2/stitching/detail/matchers.hpp>
+
+#include <utility>
+#include <vector>
+
+class StitchProgress;
+
+// Matches photos pair by pair, several pairs at once, and fills the table the
+// estimator and the bundle adjustment read: n x n entries, the pair (i, j) at
+// i * n + j and its mirror at j * n + i. Every pair starts from its own fixed
+// random state, so the result does not depend on which thread matched it.
+class PairMatcher
+{
+public:
+    explicit PairMatcher(cv::Ptr<cv::detail::FeaturesMatcher> matcher);
+
+    // The pairs i < j to match; all pairs of photos that have features when empty.
+    static std::vector<std::pair<int, int>>
+    allPairs(const std::vector<cv::detail::ImageFeatures> &features);
+
+    std::vector<cv::detail::MatchesInfo>
+    match(const std::vector<cv::detail::ImageFeatures> &features,
+          const std::vector<std::pair<int, int>> &pairs, StitchProgress &progress) const;
+
+private:
+    cv::Ptr<cv::detail::FeaturesMatcher> matcher;
+};
+
+#endif // LUMIVANE_PAIRMATCHER_H

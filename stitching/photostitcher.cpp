@@ -1,0 +1,92 @@
+#include "stitching/photostitcher.h"
+
+#include "stitching/imageconversion.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+
+namespace {
+
+bool largeEnoughToMatch(const QImage *image)
+{
+    return image && qMin(image->width(), image->height()) >= PhotoStitcher::minimumSide;
+}
+
+// The library takes its working scales from the first image alone: a small photo
+// there has the features and seams of all the others searched at full size (a
+// 40 x 40 photo before three of 3 MP took 48 s and 1.5 GB instead of 6 s and
+// 340 MB). The largest photo goes first; the others keep their order.
+void putLargestFirst(std::vector<int> &order, const QVector<const QImage *> &photos)
+{
+    const auto area = [&](int i) { return qint64(photos[i]->width()) * photos[i]->height(); };
+    const auto largest = std::max_element(order.begin(), order.end(),
+                                          [&](int a, int b) { return area(a) < area(b); });
+    if (largest != order.end())
+        std::rotate(order.begin(), largest, largest + 1);
+}
+
+QImage grayImage(const cv::Mat &mask)
+{
+    QImage image(mask.cols, mask.rows, QImage::Format_Grayscale8);
+    if (image.isNull())
+        return image;
+    for (int y = 0; y < mask.rows; ++y)
+        std::copy_n(mask.ptr<uchar>(y), mask.cols, image.scanLine(y));
+    return image;
+}
+
+} // namespace
+
+PhotoStitcher::PhotoStitcher(const QString &surfaceKey) : surface(surfaceKey) {}
+
+PhotoStitcher::Result PhotoStitcher::stitch(const QVector<const QImage *> &photos)
+{
+    Result result;
+    result.fates.fill(Fate::NoOverlap, photos.size());
+    std::vector<int> order;
+    for (int i = 0; i < photos.size(); ++i) {
+        if (largeEnoughToMatch(photos[i]))
+            order.push_back(i);
+        else
+            result.fates[i] = Fate::TooSmall;
+    }
+    putLargestFirst(order, photos);
+
+    std::vector<cv::Mat> images(order.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (cancelFlag && cancelFlag->load()) {
+            result.outcome = StitchJob::Outcome::Cancelled;
+            return result;
+        }
+        qImageToMat(*photos[order[k]], images[k]);
+    }
+
+    StitchJob job(surface);
+    job.setMemoryBudget(memoryBudget);
+    job.setCancelFlag(cancelFlag);
+    job.setStageHandler(stageHandler);
+    cv::Mat pano;
+    result.outcome = job.run(images, pano);
+    result.errorText = job.errorText();
+    if (result.outcome != StitchJob::Outcome::Ok)
+        return result;
+
+    result.panorama = QImage(pano.cols, pano.rows, QImage::Format_RGB32);
+    // A panorama beyond what one toolkit image can address leaves the image null.
+    if (result.panorama.isNull()) {
+        result.outcome = StitchJob::Outcome::TooLarge;
+        return result;
+    }
+    matToQImage(pano, result.panorama);
+    pano.release();
+    for (int index : job.joinedIndices())
+        result.fates[order[size_t(index)]] = Fate::Joined;
+
+    QElapsedTimer clock;
+    clock.start();
+    result.crop = CropSearch::suggest(job.panoramaMask());
+    result.cropSeconds = double(clock.nsecsElapsed()) / 1e9;
+    result.mask = grayImage(job.panoramaMask());
+    return result;
+}

@@ -1,0 +1,62 @@
+#ifndef LUMIVANE_PHOTOSTITCHER_H
+#define LUMIVANE_PHOTOSTITCHER_H
+
+#include "stitching/cropsearch.h"
+#include "stitching/stitchjob.h"
+
+#include <QImage>
+#include <QString>
+#include <QVector>
+
+#include <atomic>
+
+// Stitches the photos of an image list, as the window and the batch mode both do:
+// photos too small to hold features are left out, the largest photo goes first (the
+// library takes its working scales from the first), the photos are converted for
+// the job, and the result comes back as a toolkit image with its mask, the crop it
+// should start with, and what became of each photo, in the order given.
+class PhotoStitcher
+{
+public:
+    enum class Fate
+    {
+        Joined,
+        NoOverlap, // matched none of the photos in the panorama
+        TooSmall   // too small to hold features; never given to the job
+    };
+
+    struct Result
+    {
+        StitchJob::Outcome outcome = StitchJob::Outcome::NeedMoreImages;
+        QString errorText; // the library's words for a LibraryError
+        QImage panorama;   // Format_RGB32 on Ok
+        QImage mask;       // Format_Grayscale8: 255 where a photo reached
+        CropSearch::Suggestion crop;
+        QVector<Fate> fates;    // one per photo given
+        double cropSeconds = 0; // what finding the crop cost
+
+        int joined() const { return int(fates.count(Fate::Joined)); }
+    };
+
+    // A photo narrower than this holds nothing a feature finder could match, and the
+    // library's finders and scalers fail on one outright: a single 1 x 1 photo ended
+    // the whole stitch with a library error.
+    static constexpr int minimumSide = 32;
+
+    explicit PhotoStitcher(const QString &surfaceKey);
+
+    void setMemoryBudget(qint64 bytes) { memoryBudget = bytes; }
+    void setCancelFlag(const std::atomic_bool *flag) { cancelFlag = flag; }
+    void setStageHandler(StitchProgress::Handler handler) { stageHandler = std::move(handler); }
+
+    // Null entries count as photos that cannot be used (too small).
+    Result stitch(const QVector<const QImage *> &photos);
+
+private:
+    QString surface;
+    qint64 memoryBudget = 0;
+    const std::atomic_bool *cancelFlag = nullptr;
+    StitchProgress::Handler stageHandler;
+};
+
+#endif // LUMIVANE_PHOTOSTITCHER_H

@@ -1,0 +1,27 @@
+#ifndef LUMIVANE_SEAMSEARCH_H
+#define LUMIVANE_SEAMSEARCH_H
+
+#include <opencv2/core.hpp>
+
+#include <utility>
+#include <vector>
+
+class StitchProgress;
+
+// Where one photo hands over to the next: a graph cut through the overlap of every
+// pair of warped photos, on colour differences, pair by pair. Each cut narrows the
+// two photos' masks, so a later pair sees what earlier ones decided.
+class SeamSearch
+{
+public:
+    // The pairs whose warped rectangles overlap, in the order they are cut.
+    static std::vector<std::pair<int, int>> overlappingPairs(const std::vector<cv::Point> &corners,
+                                                             const std::vector<cv::Size> &sizes);
+
+    // images: CV_32FC3 warped at seam scale; masks: CV_8U, narrowed in place.
+    // Reports a step per pair and stops between pairs once cancelled.
+    void find(const std::vector<cv::UMat> &images, const std::vector<cv::Point> &corners,
+              std::vector<cv::UMat> &masks, StitchProgress &progress) const;
+};
+
+#endif // LUMIVANE_SEAMSEARCH_H

@@ -1,0 +1,171 @@
+// Stitching the list's photos as the window and the batch mode do: which photos
+// end up in the panorama, the crop it starts with, and stopping at every stage.
+
+#include "stitching/photostitcher.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+Q_DECLARE_METATYPE(StitchProgress::Stage)
+
+namespace {
+
+using Fate = PhotoStitcher::Fate;
+
+struct Photos
+{
+    std::vector<std::unique_ptr<QImage>> owned;
+    QVector<const QImage *> pointers;
+
+    void add(QImage image)
+    {
+        owned.push_back(std::make_unique<QImage>(std::move(image)));
+        pointers << owned.back().get();
+    }
+};
+
+Photos loadSet(const QString &set)
+{
+    const QDir dir(QStringLiteral(LUMIVANE_DATA_DIR "/real/") + set);
+    Photos photos;
+    for (const QString &name :
+         dir.entryList({"*.jpg", "*.JPG", "*.png"}, QDir::Files, QDir::Name)) {
+        QImageReader reader(dir.filePath(name));
+        reader.setAutoTransform(true);
+        photos.add(reader.read());
+    }
+    return photos;
+}
+
+bool maskFilled(const QImage &mask, const QRect &r)
+{
+    if (!mask.rect().contains(r))
+        return false;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const uchar *line = mask.constScanLine(y);
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (!line[x])
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class TestPhotoStitcher : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fatesAndCrop_data();
+    void fatesAndCrop();
+    void tooSmallPhotoLeftOut();
+    void cancelAtEveryStage_data();
+    void cancelAtEveryStage();
+};
+
+void TestPhotoStitcher::fatesAndCrop_data()
+{
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<QVector<int>>("leftOut");
+
+    QTest::newRow("weir: the fourth photo overlaps nothing") << "weir" << QVector<int>{3};
+    QTest::newRow("hill: all joined") << "hill" << QVector<int>{};
+    QTest::newRow("pier: all joined") << "pier" << QVector<int>{};
+    QTest::newRow("cathedral_a: all joined") << "cathedral_a" << QVector<int>{};
+}
+
+// The photos left out are exactly those that overlap nothing; the crop starts on a
+// rectangle of real pixels that cannot grow by a pixel on any side.
+void TestPhotoStitcher::fatesAndCrop()
+{
+    QFETCH(QString, set);
+    QFETCH(QVector<int>, leftOut);
+
+    const Photos photos = loadSet(set);
+    PhotoStitcher stitcher("spherical");
+    const PhotoStitcher::Result result = stitcher.stitch(photos.pointers);
+    QVERIFY2(result.outcome == StitchJob::Outcome::Ok, qPrintable(result.errorText));
+    QCOMPARE(result.fates.size(), photos.pointers.size());
+    for (int i = 0; i < result.fates.size(); ++i)
+        QCOMPARE(result.fates[i], leftOut.contains(i) ? Fate::NoOverlap : Fate::Joined);
+    QCOMPARE(result.joined(), photos.pointers.size() - leftOut.size());
+
+    QCOMPARE(result.mask.size(), result.panorama.size());
+    const QRect crop = result.crop.rect;
+    QVERIFY(result.crop.filled);
+    QVERIFY(maskFilled(result.mask, crop));
+    QVERIFY(!maskFilled(result.mask, crop.adjusted(-1, 0, 0, 0)));
+    QVERIFY(!maskFilled(result.mask, crop.adjusted(0, -1, 0, 0)));
+    QVERIFY(!maskFilled(result.mask, crop.adjusted(0, 0, 1, 0)));
+    QVERIFY(!maskFilled(result.mask, crop.adjusted(0, 0, 0, 1)));
+    // The panorama has black borders, so the filled rectangle is smaller.
+    QVERIFY(crop.width() * crop.height() < result.panorama.width() * result.panorama.height());
+    // Outside the mask the panorama is black; inside it is the photos.
+    const QImage croppedPano = result.panorama.copy(crop);
+    QVERIFY(croppedPano.pixel(crop.width() / 2, crop.height() / 2) != qRgb(0, 0, 0));
+}
+
+void TestPhotoStitcher::tooSmallPhotoLeftOut()
+{
+    Photos photos = loadSet("hill");
+    photos.add(QImage(20, 400, QImage::Format_RGB32));
+    photos.pointers.insert(1, nullptr);
+    PhotoStitcher stitcher("cylindrical");
+    const PhotoStitcher::Result result = stitcher.stitch(photos.pointers);
+    QVERIFY2(result.outcome == StitchJob::Outcome::Ok, qPrintable(result.errorText));
+    QCOMPARE(result.fates, (QVector<Fate>{Fate::Joined, Fate::TooSmall, Fate::Joined, Fate::Joined,
+                                          Fate::TooSmall}));
+}
+
+void TestPhotoStitcher::cancelAtEveryStage_data()
+{
+    QTest::addColumn<StitchProgress::Stage>("stage");
+
+    QTest::newRow("features") << StitchProgress::Stage::Features;
+    QTest::newRow("matching") << StitchProgress::Stage::Matching;
+    QTest::newRow("estimating") << StitchProgress::Stage::Estimating;
+    QTest::newRow("seams") << StitchProgress::Stage::Seams;
+    QTest::newRow("blending") << StitchProgress::Stage::Blending;
+}
+
+// The flag set while a stage runs stops the stitch before the next stage begins,
+// and the same stitcher then stitches normally.
+void TestPhotoStitcher::cancelAtEveryStage()
+{
+    QFETCH(StitchProgress::Stage, stage);
+
+    const Photos photos = loadSet("pier");
+    std::atomic_bool cancel{false};
+    std::vector<StitchProgress::Stage> seen;
+    PhotoStitcher stitcher("spherical");
+    stitcher.setCancelFlag(&cancel);
+    stitcher.setStageHandler([&](const StitchProgress::Report &report) {
+        if (seen.empty() || seen.back() != report.stage)
+            seen.push_back(report.stage);
+        if (report.stage == stage)
+            cancel = true;
+    });
+    const PhotoStitcher::Result cancelled = stitcher.stitch(photos.pointers);
+    QVERIFY(cancelled.outcome == StitchJob::Outcome::Cancelled);
+    QVERIFY(cancelled.panorama.isNull());
+    QVERIFY(std::find(seen.begin(), seen.end(), stage) != seen.end());
+    // Nothing after the cancelled stage started (Finishing is the job's last word).
+    const auto at = std::find(seen.begin(), seen.end(), stage);
+    for (auto it = at + 1; it != seen.end(); ++it)
+        QVERIFY(*it == StitchProgress::Stage::Finishing);
+
+    cancel = false;
+    stitcher.setStageHandler(nullptr);
+    const PhotoStitcher::Result again = stitcher.stitch(photos.pointers);
+    QVERIFY(again.outcome == StitchJob::Outcome::Ok);
+    QCOMPARE(again.joined(), 3);
+}
+
+QTEST_GUILESS_MAIN(TestPhotoStitcher)
+#include "tst_photostitcher.moc"
