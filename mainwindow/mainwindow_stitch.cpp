@@ -2,9 +2,8 @@
 
 #include "dialogs/stitcherdlg.h"
 #include "mainwindow/mainwindow.h"
-#include "stitching/imageconversion.h"
+#include "stitching/photostitcher.h"
 #include "stitching/stitcherthread.h"
-#include "stitching/stitchjob.h"
 #include "view/imageviewer.h"
 #include "view/recttracker.h"
 
@@ -16,34 +15,6 @@
 #include <algorithm>
 #include <memory>
 #include <new>
-
-namespace {
-
-// A photo narrower than this holds nothing a feature finder could match, and the
-// library's finders and scalers fail on one outright: a single 1 x 1 photo ended
-// the whole stitch with a library error. Such photos are left out, as photos
-// that match nothing are.
-constexpr int kMinStitchSide = 32;
-
-bool largeEnoughToMatch(const QImage *image)
-{
-    return image && qMin(image->width(), image->height()) >= kMinStitchSide;
-}
-
-// The library takes its working scales from the first image alone: a small photo
-// there has the features and seams of all the others searched at full size (a
-// 40 x 40 photo before three of 3 MP took 48 s and 1.5 GB instead of 6 s and
-// 340 MB). The largest photo goes first; the others keep their order.
-void putLargestFirst(std::vector<cv::Mat> &images)
-{
-    const auto largest =
-        std::max_element(images.begin(), images.end(),
-                         [](const cv::Mat &a, const cv::Mat &b) { return a.total() < b.total(); });
-    if (largest != images.end())
-        std::rotate(images.begin(), largest, largest + 1);
-}
-
-} // namespace
 
 void MainWindow::stitch()
 {
@@ -88,30 +59,22 @@ void MainWindow::stitchImages()
 
 void MainWindow::runStitchJob()
 {
-    std::vector<cv::Mat> images(size_t(imageList->count()));
-    for (int row = 0; row < imageList->count(); ++row) {
-        const QImage *image = listImage(row);
-        if (largeEnoughToMatch(image))
-            qImageToMat(*image, images[size_t(row)]);
-    }
-    putLargestFirst(images);
+    QVector<const QImage *> photos;
+    for (int row = 0; row < imageList->count(); ++row)
+        photos << listImage(row);
 
-    StitchJob job(stitcherDlg->warpSurface());
-    job.setMemoryBudget(memoryBudget);
+    PhotoStitcher stitcher(stitcherDlg->warpSurface());
+    stitcher.setMemoryBudget(memoryBudget);
     // Emitted on the worker, so the busy dialog hears of it through a queued call.
-    job.setProgressHandler([this](int value) { emit progress(value); });
-    cv::Mat pano;
-    const StitchJob::Outcome outcome = job.run(images, pano);
-    images.clear();
+    stitcher.setStageHandler(
+        [this](const StitchProgress::Report &report) { emit progress(report.percent); });
+    PhotoStitcher::Result result = stitcher.stitch(photos);
 
-    switch (outcome) {
+    switch (result.outcome) {
     case StitchJob::Outcome::Ok:
-        if (pano.empty()) {
-            stitchFailure = tr("Cannot stitch, not enough key points.");
-            return;
-        }
         break;
     case StitchJob::Outcome::NeedMoreImages:
+    case StitchJob::Outcome::Cancelled:
         stitchFailure = tr("Cannot stitch, not enough key points.");
         return;
     case StitchJob::Outcome::NotEnoughMemory:
@@ -121,19 +84,11 @@ void MainWindow::runStitchJob()
         stitchFailure = tr("Cannot stitch, the panorama is too large.");
         return;
     case StitchJob::Outcome::LibraryError:
-        stitchFailure = tr("Cannot stitch, the stitching library failed: %1").arg(job.errorText());
+        stitchFailure = tr("Cannot stitch, the stitching library failed: %1").arg(result.errorText);
         return;
     }
-
-    auto image = std::make_unique<QImage>(pano.cols, pano.rows, QImage::Format_RGB32);
-    // A panorama beyond what one toolkit image can address leaves the image null.
-    if (image->isNull()) {
-        stitchFailure = tr("Cannot stitch, the panorama is too large.");
-        return;
-    }
-    matToQImage(pano, *image);
-    cropRect = QRect(0, 0, pano.cols, pano.rows);
-    resultImage = image.release();
+    cropRect = QRect(0, 0, result.panorama.width(), result.panorama.height());
+    resultImage = new QImage(std::move(result.panorama));
 }
 
 void MainWindow::stitchingFinished()
