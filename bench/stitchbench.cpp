@@ -139,6 +139,8 @@ QString outcomeName(StitchJob::Outcome outcome)
         return "not-enough-memory";
     case StitchJob::Outcome::TooLarge:
         return "too-large";
+    case StitchJob::Outcome::Cancelled:
+        return "cancelled";
     case StitchJob::Outcome::LibraryError:
         break;
     }
