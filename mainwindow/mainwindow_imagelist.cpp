@@ -1,6 +1,6 @@
 // Image list commands: adding, dropping, removing and clearing source photos.
 
-#include "mainwindow/imageloader.h"
+#include "stitching/imageloader.h"
 #include "mainwindow/mainwindow.h"
 
 #include <QAction>

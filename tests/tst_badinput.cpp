@@ -2,6 +2,7 @@
 // list entry that shows upright and can be stitched, or is refused with exactly one
 // "Cannot read file" warning, and the rest of the selection is still processed.
 
+#include "hostilefiles.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/startup.h"
 #include "mainwindowtester.h"
@@ -23,6 +24,8 @@
 
 #include <sys/resource.h>
 
+using namespace HostileFiles;
+
 namespace {
 
 enum class Expect
@@ -39,63 +42,6 @@ enum class Kind
     Missing
 };
 
-QByteArray be16(quint16 v)
-{
-    const char bytes[] = {char(v >> 8), char(v & 0xff)};
-    return QByteArray(bytes, 2);
-}
-
-QByteArray be32(quint32 v)
-{
-    return be16(quint16(v >> 16)) + be16(quint16(v & 0xffff));
-}
-
-QByteArray le16(quint16 v)
-{
-    const char bytes[] = {char(v & 0xff), char(v >> 8)};
-    return QByteArray(bytes, 2);
-}
-
-QByteArray le32(quint32 v)
-{
-    return le16(quint16(v & 0xffff)) + le16(quint16(v >> 16));
-}
-
-quint32 crc32(const QByteArray &data)
-{
-    quint32 c = 0xffffffffu;
-    for (char ch : data) {
-        c ^= quint8(ch);
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-    }
-    return c ^ 0xffffffffu;
-}
-
-QByteArray encoded(const QImage &image, const char *format, int quality = -1)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, format, quality))
-        qWarning("could not encode a %s fixture", format);
-    return bytes;
-}
-
-// Asymmetric in both directions, so that any turn or mirror shows, with a little
-// detail for the lossy formats to keep.
-QImage pattern(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    QPainter p(&image);
-    const int w = width / 2, h = height / 2;
-    p.fillRect(0, 0, w, h, QColor(220, 30, 30));
-    p.fillRect(w, 0, width - w, h, QColor(30, 200, 40));
-    p.fillRect(0, h, w, height - h, QColor(30, 40, 220));
-    p.fillRect(w, h, width - w, height - h, QColor(240, 240, 240));
-    return image;
-}
-
 QImage withHalfTransparency(const QImage &image)
 {
     QImage alpha = image.convertToFormat(QImage::Format_ARGB32);
@@ -105,12 +51,6 @@ QImage withHalfTransparency(const QImage &image)
             line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), x % 2 ? 128 : 255);
     }
     return alpha;
-}
-
-QByteArray pngChunk(const char *type, const QByteArray &payload)
-{
-    const QByteArray typed = QByteArray(type, 4) + payload;
-    return be32(quint32(payload.size())) + typed + be32(crc32(typed));
 }
 
 // A well-formed PNG whose header claims a huge RGB (or grey) picture, followed by
@@ -147,29 +87,6 @@ QByteArray jpegClaiming(quint16 width, quint16 height, bool grey = false)
     }
     qWarning("no frame header in the JPEG fixture");
     return jpeg;
-}
-
-// A hand-made uncompressed grey TIFF with a huge size and 64 bytes of pixels.
-QByteArray tiffClaiming(quint32 width, quint32 height)
-{
-    struct Entry
-    {
-        quint16 tag;
-        quint16 type; // 3 SHORT, 4 LONG
-        quint32 value;
-    };
-    const quint32 dataOffset = 8 + 2 + 9 * 12 + 4;
-    const QList<Entry> entries = {{256, 4, width}, {257, 4, height}, {258, 3, 8},
-                                  {259, 3, 1},     {262, 3, 1},      {273, 4, dataOffset},
-                                  {277, 3, 1},     {278, 4, height}, {279, 4, 64}};
-    QByteArray tiff("II*\0", 4);
-    tiff += le32(8) + le16(quint16(entries.size()));
-    for (const Entry &e : entries) {
-        tiff += le16(e.tag) + le16(e.type) + le32(1);
-        tiff += e.type == 3 ? le16(quint16(e.value)) + le16(0) : le32(e.value);
-    }
-    tiff += le32(0);
-    return tiff + QByteArray(64, '\x7f');
 }
 
 // A BMP header claiming a huge 24-bit picture, with a few bytes of pixels.
