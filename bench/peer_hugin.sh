@@ -36,7 +36,9 @@ fi
 cpfind --multirow -o p.pto p.pto >>"$log" 2>&1 || result 0 failed 0x0
 cpclean -o p.pto p.pto >>"$log" 2>&1 || result 0 failed 0x0
 autooptimiser -a -m -l -s -o p.pto p.pto >>"$log" 2>&1 || result 0 failed 0x0
-pano_modify --canvas=AUTO --crop=AUTO -o p.pto p.pto >>"$log" 2>&1 || result 0 failed 0x0
+# PEER_HUGIN_PROJECTION (Hugin's number, 2: equirectangular) fixes the output projection,
+# for a comparison with panoramas drawn in that projection.
+pano_modify ${PEER_HUGIN_PROJECTION:+--projection=$PEER_HUGIN_PROJECTION} --canvas=AUTO --crop=AUTO -o p.pto p.pto >>"$log" 2>&1 || result 0 failed 0x0
 
 # "All images are connected." or "Found N unconnected image groups: [0, 1], [2]".
 check="$(checkpto p.pto 2>&1)"

@@ -8,6 +8,7 @@ packages=(
     qtbase5-dev qttools5-dev-tools qttools5-dev
     qt5-image-formats-plugins     # TIFF reading and writing at run time
     libopencv-dev
+    libceres-dev                   # bundle adjustment with lens distortion
     fonts-vlgothic fonts-dejavu-core   # Japanese and Cyrillic interface texts
     xvfb xauth                     # a display for screenshots and manual runs without one
     desktop-file-utils appstream dpkg-dev   # launcher, metainfo and package checks
