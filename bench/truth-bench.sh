@@ -2,7 +2,8 @@
 # Stitches the rendered sets of known truth with our job, the direct cv::Stitcher
 # program and Hugin's pipeline, and scores each panorama against the truth.
 # Usage: bench/truth-bench.sh [--build DIR] [--sets "a b"] [--tools "ours direct hugin"]
-#                             [--out DIR] [--scale S]
+#                             [--out DIR] [--scale S] [--score-only]
+# --score-only scores the panoramas an earlier run left in DIR again, stitching nothing.
 # Prints one line per set and tool: joined views, RMS and p90 of the residuals in
 # photo pixels, the share of textured patches found in the truth, and seconds.
 set -euo pipefail
@@ -12,6 +13,7 @@ out="$root/bench/out/truth"
 sets=""
 tools="ours direct hugin"
 scale=1
+score_only=0
 while (($#)); do
     case "$1" in
     --build) build="$(realpath -m "$2")"; shift 2 ;;
@@ -19,6 +21,7 @@ while (($#)); do
     --tools) tools="$2"; shift 2 ;;
     --out) out="$(realpath -m "$2")"; shift 2 ;;
     --scale) scale="$2"; shift 2 ;;
+    --score-only) score_only=1; shift ;;
     -h | --help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown option: $1 (see --help)" >&2; exit 2 ;;
     esac
@@ -52,6 +55,12 @@ for set in $sets; do
     views=$(ls "$photos"/view_*.jpg | wc -l)
     for tool in $tools; do
         pano="$dir/$tool.png"
+        [[ $tool == hugin ]] && pano="$dir/hugin.tif"
+        if ((score_only)); then
+            read -r rms p90 found <<<"$(score "$photos" "$pano")"
+            printf '%-16s %-7s %6s %6s %7s %7s %11s %8s\n' "$set" "$tool" "$views" - "$rms" "$p90" "$found" -
+            continue
+        fi
         rm -f "$pano"
         start=$EPOCHREALTIME
         case "$tool" in
@@ -63,6 +72,7 @@ for set in $sets; do
             joined="$(field joined "$line")" ;;
         hugin)
             rm -rf "$dir/hugin"
+            pano="$dir/hugin.png"
             line="$(PEER_HUGIN_PROJECTION=2 "$root/bench/peer_hugin.sh" "$photos" "$dir/hugin" | grep '^RESULT' || true)"
             joined="$(field joined "$line")"
             [[ -s "$dir/hugin/pano.tif" ]] && cp "$dir/hugin/pano.tif" "$dir/hugin.tif" && pano="$dir/hugin.tif" ;;
