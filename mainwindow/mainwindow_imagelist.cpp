@@ -2,6 +2,7 @@
 
 #include "stitching/imageloader.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/photoformats.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,7 +18,7 @@ void MainWindow::addImage()
     if (stitching())
         return;
     const QStringList fileNames = QFileDialog::getOpenFileNames(
-        this, tr("Open Image"), windowFilePath(), "*.jpg *.jpeg *.bmp *.png *.tif *.tiff");
+        this, tr("Open Image"), windowFilePath(), PhotoFormats::openFilter());
     addImageFiles(fileNames);
 }
 

@@ -27,22 +27,35 @@ public:
         // A look at the whole file for what the format's library does not limit
         // itself; null when the library needs no help.
         bool (*structureSound)(const QByteArray &file);
+        // For a signature another format shares (camera raw files are TIFF files):
+        // whether the whole file is this format. Null when the signature decides.
+        bool (*confirms)(const QByteArray &file) = nullptr;
+        // The picture's size as the header states it, for a plug-in that decodes
+        // the whole picture merely to answer (HEIF). Null: the plug-in's own answer.
+        QSize (*headerSize)(const QByteArray &file) = nullptr;
     };
 
-    // The bytes a signature needs at most.
-    static constexpr int signatureBytes = 16;
+    // The bytes a signature needs at most (a HEIF or AVIF file names its kind in
+    // the brands of its first box).
+    static constexpr int signatureBytes = 32;
 
     // The allow-list, tried in this order.
     //
     // Adding a format: first make sure its plug-in answers QImageIOHandler::Size
-    // from the header alone, without decoding (tst_decoderpolicy checks every row
-    // against a sample file), and that its library bounds what a crafted header can
-    // make it allocate or loop over; where it does not, add a structure check. Then
-    // add a row with the plug-in's key and a recogniser for its signature.
+    // from the header alone, without decoding, or give the row a headerSize that
+    // does (tst_decoderpolicy checks every row against a sample file), and that its library bounds
+    // what a crafted header can make it allocate or loop over; where it does not, add a structure
+    // check. Then add a row with the plug-in's key and a recogniser for its signature.
     static const QVector<Format> &formats();
 
-    // The listed format the content is in; null when none is.
-    static const Format *recognise(const QByteArray &head);
+    // The listed format the content is in; null when none is. Given only the first
+    // bytes, formats that share a signature are taken for the plainer one (a raw
+    // file for a TIFF); given the whole file, a format's confirmation decides.
+    static const Format *recognise(const QByteArray &content);
+
+    // The picture's size before decoding: from the header as the format reads it,
+    // or from the plug-in.
+    static QSize claimedSize(const Format &format, const QByteArray &file);
 
     // The library's remap refuses any image with a side of this many pixels or more,
     // so such a photo could never be stitched.

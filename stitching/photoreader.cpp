@@ -103,11 +103,12 @@ bool PhotoReader::readFile(qint64 photoLimit)
     const FileHandle file(openRegularFile(fileName, &size));
     if (file.get() < 0 || size <= 0 || size > qMin(maxFileBytes, photoLimit))
         return false;
-    format = DecoderPolicy::recognise(readStart(file.get(), DecoderPolicy::signatureBytes));
-    if (!format)
+    if (!DecoderPolicy::recognise(readStart(file.get(), DecoderPolicy::signatureBytes)))
         return false;
     bytes = readStart(file.get(), size);
-    return !bytes.isEmpty();
+    // The whole file tells formats apart that share a signature (raw files are TIFFs).
+    format = DecoderPolicy::recognise(bytes);
+    return format && !bytes.isEmpty();
 }
 
 bool PhotoReader::inspect(qint64 photoLimit)
@@ -122,7 +123,7 @@ bool PhotoReader::inspect(qint64 photoLimit)
     QImageReader reader(&buffer, format->name);
     // Only the chosen decoder: the reader would otherwise try every plug-in in turn.
     reader.setAutoDetectImageFormat(false);
-    claimed = reader.size();
+    claimed = DecoderPolicy::claimedSize(*format, bytes);
     claimedFormat = reader.imageFormat();
     if (!DecoderPolicy::withinStitchLimits(claimed) || pixelBytes() > photoLimit) {
         format = nullptr;
@@ -155,6 +156,11 @@ PhotoReader::Photo PhotoReader::decode(qint64 photoLimit, const std::atomic_bool
     }
     bytes = QByteArray();
     format = nullptr;
+    // Camera raw files decode at 16 bits a channel; the stitch works on 8, so the list
+    // keeps 8 as it does for JPEGs, in half the memory.
+    if (decoded && image.depth() > 32)
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                              : QImage::Format_RGB32);
     // What the decoder made is judged as its header was; a picture beyond its claim
     // is dropped here, with its memory.
     if (!decoded || (cancelled && cancelled->load()) ||

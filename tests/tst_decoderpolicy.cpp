@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QMap>
 #include <QTest>
 
 using namespace HostileFiles;
@@ -34,12 +35,22 @@ QByteArray bigEndianTiff(quint32 stripOffset, quint32 stripBytes)
     return tiff + be32(0) + QByteArray(16, '\x40');
 }
 
+QByteArray fixture(const QString &name)
+{
+    QFile file(QStringLiteral(LUMIVANE_SOURCE_DIR "/tests/data/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Formats without a writer here use the phone and camera fixtures (see
+// tests/data/README.md).
 QByteArray sampleOf(const QByteArray &format)
 {
-    QFile committed(QStringLiteral(LUMIVANE_SOURCE_DIR "/tests/data/formats/sample.") +
-                    QString::fromLatin1(format));
-    if (committed.open(QIODevice::ReadOnly))
-        return committed.readAll();
+    static const QMap<QByteArray, QString> fixtures = {{"heif", "orient6.heic"},
+                                                       {"avif", "orient6.avif"},
+                                                       {"jxl", "orient6.jxl"},
+                                                       {"raw", "orient6.dng"}};
+    if (fixtures.contains(format))
+        return fixture(fixtures.value(format));
     return encoded(pattern(37, 23), format.constData());
 }
 
@@ -52,6 +63,8 @@ class TestDecoderPolicy : public QObject
 private slots:
     void recognisesByContent_data();
     void recognisesByContent();
+    void wholeFileDecides_data();
+    void wholeFileDecides();
     void everyListedFormatNamesItsSize_data();
     void everyListedFormatNamesItsSize();
     void jpegScans_data();
@@ -78,6 +91,24 @@ void TestDecoderPolicy::recognisesByContent_data()
     QTest::newRow("TIFF, Motorola order") << bigEndianTiff(122, 16) << QByteArray("tiff");
     QTest::newRow("BMP") << encoded(p, "BMP") << QByteArray("bmp");
     QTest::newRow("WebP") << encoded(p, "WEBP") << QByteArray("webp");
+    QTest::newRow("HEIC") << fixture("pier-crop1.heic") << QByteArray("heif");
+    QTest::newRow("AVIF") << fixture("orient6.avif") << QByteArray("avif");
+    QTest::newRow("JPEG XL") << fixture("orient6.jxl") << QByteArray("jxl");
+    QTest::newRow("JPEG XL codestream") << QByteArray("\xff\x0a\x00\x00", 4) << QByteArray("jxl");
+    QTest::newRow("Fujifilm RAF") << QByteArray("FUJIFILMCCD-RAW 0201FF383501")
+                                  << QByteArray("raw");
+    QTest::newRow("Canon CR3") << QByteArray("\0\0\0\x18"
+                                             "ftypcrx \0\0\0\x01"
+                                             "crx isom",
+                                             24)
+                               << QByteArray("raw");
+    // From its first bytes alone a DNG is a TIFF; the whole file tells (below).
+    QTest::newRow("DNG, first bytes") << fixture("orient6.dng") << QByteArray("tiff");
+    QTest::newRow("ISO media that is no picture") << QByteArray("\0\0\0\x18"
+                                                                "ftypmp42\0\0\0\0"
+                                                                "mp42isom",
+                                                                24)
+                                                  << QByteArray();
     QTest::newRow("MNG") << mngClaiming(20000, 20000) << QByteArray();
     QTest::newRow("ICO holding a PNG") << icoHoldingPng(encoded(p, "PNG")) << QByteArray();
     QTest::newRow("GIF") << QByteArray("GIF89a\x10\x00\x10\x00\x00\x00\x00;", 14) << QByteArray();
@@ -101,11 +132,33 @@ void TestDecoderPolicy::recognisesByContent()
     QCOMPARE(found ? found->name : QByteArray(), format);
 }
 
+// Raw files share the TIFF signature; LibRaw, given the whole file, tells them apart.
+void TestDecoderPolicy::wholeFileDecides_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("DNG") << fixture("orient6.dng") << QByteArray("raw");
+    QTest::newRow("TIFF picture") << encoded(pattern(20, 10), "TIFF") << QByteArray("tiff");
+    QTest::newRow("TIFF, Motorola order") << bigEndianTiff(122, 16) << QByteArray("tiff");
+    QTest::newRow("HEIC") << fixture("orient6.heic") << QByteArray("heif");
+    QTest::newRow("JPEG") << encoded(pattern(20, 10), "JPEG") << QByteArray("jpeg");
+}
+
+void TestDecoderPolicy::wholeFileDecides()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, format);
+    const DecoderPolicy::Format *found = DecoderPolicy::recognise(content);
+    QCOMPARE(found ? found->name : QByteArray(), format);
+}
+
 void TestDecoderPolicy::everyListedFormatNamesItsSize_data()
 {
-    QTest::addColumn<QByteArray>("format");
-    for (const DecoderPolicy::Format &format : DecoderPolicy::formats())
-        QTest::newRow(format.name.constData()) << format.name;
+    QTest::addColumn<int>("row");
+    for (int row = 0; row < DecoderPolicy::formats().size(); ++row)
+        QTest::newRow(qPrintable(
+            QString("%1 %2").arg(row).arg(QString::fromLatin1(DecoderPolicy::formats()[row].name))))
+            << row;
 }
 
 // The contract of every row of the allow-list: the plug-in is installed, it reads
@@ -113,22 +166,23 @@ void TestDecoderPolicy::everyListedFormatNamesItsSize_data()
 // A format without a writer here needs tests/data/formats/sample.<key>.
 void TestDecoderPolicy::everyListedFormatNamesItsSize()
 {
-    QFETCH(QByteArray, format);
+    QFETCH(int, row);
+    const QByteArray format = DecoderPolicy::formats()[row].name;
     QVERIFY2(QImageReader::supportedImageFormats().contains(format), "no plug-in installed");
     QByteArray sample = sampleOf(format);
     QVERIFY2(!sample.isEmpty(), "no sample: add tests/data/formats/sample.<key>");
-    const DecoderPolicy::Format *found =
-        DecoderPolicy::recognise(sample.left(DecoderPolicy::signatureBytes));
+    const DecoderPolicy::Format *found = DecoderPolicy::recognise(sample);
     QVERIFY(found);
     QCOMPARE(found->name, format);
     QVERIFY(!found->structureSound || found->structureSound(sample));
 
+    const QSize claimed = DecoderPolicy::claimedSize(*found, sample);
+    QVERIFY2(claimed.isValid(), "the header names no size before decoding");
     QBuffer buffer(&sample);
     QVERIFY(buffer.open(QIODevice::ReadOnly));
     QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(false);
-    const QSize claimed = reader.size();
-    QVERIFY2(claimed.isValid(), "the plug-in names no size before decoding");
+    reader.setAutoTransform(true);
     const QImage image = reader.read();
     QVERIFY(!image.isNull());
     QCOMPARE(image.size(), claimed);

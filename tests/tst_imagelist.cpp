@@ -243,7 +243,14 @@ void TestImageList::addImagesThroughTheDialog()
 
     QCOMPARE(watcher.fileDialogs, 1);
     QCOMPARE(caption, QString("Open Image"));
-    QCOMPARE(filters, QStringList{"*.jpg *.jpeg *.bmp *.png *.tif *.tiff"});
+    // One filter: the classic extensions first, then those of phone and camera photos.
+    QCOMPARE(filters.size(), 1);
+    QVERIFY(filters.first().startsWith("*.jpg *.jpeg *.bmp *.png *.tif *.tiff *."));
+    const QStringList patterns = filters.first().split(' ');
+    for (const char *pattern : {"*.webp", "*.heic", "*.heif", "*.avif", "*.jxl", "*.dng", "*.cr2",
+                                "*.cr3", "*.nef", "*.arw", "*.orf", "*.rw2", "*.raf"})
+        QVERIFY2(patterns.contains(pattern), pattern);
+    QCOMPARE(QStringList(patterns).removeDuplicates(), 0);
     QCOMPARE(startFolder, QDir(dir.path()).absolutePath());
     QCOMPARE(mode, QFileDialog::ExistingFiles);
 

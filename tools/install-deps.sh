@@ -7,6 +7,8 @@ packages=(
     g++ make cmake pkg-config
     qtbase5-dev qttools5-dev-tools qttools5-dev
     qt5-image-formats-plugins     # TIFF reading and writing at run time
+    kimageformat-plugins          # HEIC, AVIF, JPEG XL and camera raw photos at run time
+    libheif-dev                   # a HEIC photo's size from its header, without decoding
     libopencv-dev
     libceres-dev                   # bundle adjustment with lens distortion
     fonts-vlgothic fonts-dejavu-core   # Japanese and Cyrillic interface texts

@@ -1,0 +1,23 @@
+#ifndef LUMIVANE_HEIFHEADER_H
+#define LUMIVANE_HEIFHEADER_H
+
+#include <QSize>
+#include <QString>
+
+class QIODevice;
+
+// The picture size that a HEIF (HEIC, and AVIF in the same container) file states
+// in its boxes, as shown: after the rotation its irot box asks for. Read through
+// libheif without decoding a pixel; the toolkit's HEIF plug-in decodes the whole
+// picture merely to answer the size, which would take the decoder's full time and
+// memory before any check could refuse the file.
+class HeifHeader
+{
+public:
+    // Invalid when the file is not HEIF or its header cannot be read. The device
+    // is read from its current position, which is restored afterwards.
+    static QSize size(QIODevice *device);
+    static QSize size(const QString &fileName);
+};
+
+#endif // LUMIVANE_HEIFHEADER_H
