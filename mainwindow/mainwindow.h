@@ -1,6 +1,8 @@
 #ifndef LUMIVANE_MAINWINDOW_H
 #define LUMIVANE_MAINWINDOW_H
 
+#include "stitching/photometadata.h"
+
 #include <QMainWindow>
 #include <QRect>
 
@@ -114,6 +116,10 @@ private:
     bool stitchRunning = false;
     // Why the last stitch failed, written by the worker; empty after a success.
     QString stitchFailure;
+    // The file of the panorama's first photo, written by the worker, and its camera,
+    // lens and date, saved with the panorama.
+    QString resultSourceFile;
+    PhotoMetadata resultMetadata;
     // Memory one photo or one panorama may take; 0 means what the system has free.
     qint64 memoryBudget = 0;
 

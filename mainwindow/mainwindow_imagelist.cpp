@@ -1,8 +1,9 @@
 // Image list commands: adding, dropping, removing and clearing source photos.
 
-#include "stitching/imageloader.h"
+#include "mainwindow/listentry.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/photoformats.h"
+#include "stitching/imageloader.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,7 +46,8 @@ int MainWindow::addImageFiles(const QStringList &fileNames)
                                  QMessageBox::Ok, QMessageBox::NoButton);
             continue;
         }
-        appendListEntry(std::move(photo.image), photo.thumbnail);
+        QListWidgetItem *item = appendListEntry(std::move(photo.image), photo.thumbnail);
+        item->setData(ListEntry::FilePathRole, photo.fileName);
         ++added;
     }
     updateListActions();

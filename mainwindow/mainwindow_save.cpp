@@ -1,8 +1,8 @@
 // Saving, the clipboard, closing the result and the window's close request.
 
 #include "dialogs/qualitydlg.h"
-#include "mainwindow/checkedwritedevice.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/panoramawriter.h"
 #include "view/imageviewer.h"
 
 #include <QClipboard>
@@ -10,53 +10,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSlider>
 #include <QStatusBar>
 
 namespace {
 
 const QString jpegFilter = QStringLiteral("JPEG (*.jpg *.jpeg)");
-
-// The format is named by the file's extension, lower-cased, exactly as QImage::save
-// would choose it; a name without a writable extension is refused.
-QByteArray formatForFileName(const QString &fileName)
-{
-    const QByteArray suffix = QFileInfo(fileName).suffix().toLower().toLatin1();
-    if (suffix.isEmpty() || !QImageWriter::supportedImageFormats().contains(suffix))
-        return QByteArray();
-    return suffix;
-}
-
-// Writes into a temporary file beside the target and replaces the target only when
-// every byte has reached the disk, so a full disk or a write error part-way never
-// destroys the file that was there before.
-bool writeImageFile(const QImage &image, const QString &fileName, int quality)
-{
-    const QByteArray format = formatForFileName(fileName);
-    if (format.isEmpty())
-        return false;
-    // The save file refuses a target the user may not write, as a plain write would.
-    QSaveFile file(fileName);
-    // A file the user may write in a folder where no temporary file can be made is
-    // written in place, as the only way to save there at all.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    CheckedWriteDevice device(&file);
-    QImageWriter writer(&device, format);
-    writer.setQuality(quality);
-    // commit() does not look at the error of its own final flush: a small file still
-    // in the write buffer would replace the target empty on a full disk.
-    if (!writer.write(image) || device.failed() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
 
 } // namespace
 
@@ -89,7 +50,7 @@ bool MainWindow::saveFile(const QString &fileName, int quality)
     // The window can stay marked modified after a failed stitch dropped the image;
     // there is nothing to write then, and that must not pass for a save.
     const QImage *image = imageViewer->image();
-    if (!image || !writeImageFile(*image, fileName, quality)) {
+    if (!image || !PanoramaWriter::write(*image, fileName, quality, resultMetadata)) {
         QMessageBox::warning(this, QString(), tr("Cannot write file %1.").arg(fileName),
                              QMessageBox::Ok, QMessageBox::NoButton);
         return false;

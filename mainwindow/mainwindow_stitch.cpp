@@ -1,6 +1,7 @@
 // The stitch command: properties dialog, busy dialog, worker thread, result.
 
 #include "dialogs/stitcherdlg.h"
+#include "mainwindow/listentry.h"
 #include "mainwindow/mainwindow.h"
 #include "stitching/photostitcher.h"
 #include "stitching/stitcherthread.h"
@@ -87,6 +88,10 @@ void MainWindow::runStitchJob()
         stitchFailure = tr("Cannot stitch, the stitching library failed: %1").arg(result.errorText);
         return;
     }
+    // The panorama takes the camera of the first photo in it.
+    const QListWidgetItem *first =
+        imageList->item(int(result.fates.indexOf(PhotoStitcher::Fate::Joined)));
+    resultSourceFile = first ? first->data(ListEntry::FilePathRole).toString() : QString();
     cropRect = QRect(0, 0, result.panorama.width(), result.panorama.height());
     resultImage = new QImage(std::move(result.panorama));
 }
@@ -94,6 +99,7 @@ void MainWindow::runStitchJob()
 void MainWindow::stitchingFinished()
 {
     if (resultImage) {
+        resultMetadata = PhotoMetadata::fromFile(resultSourceFile);
         imageViewer->setImage(resultImage);
         rectTracker->show();
         zoomToFit();

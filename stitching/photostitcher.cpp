@@ -1,5 +1,6 @@
 #include "stitching/photostitcher.h"
 
+#include "stitching/colourmatch.h"
 #include "stitching/imageconversion.h"
 
 #include <QElapsedTimer>
@@ -51,6 +52,9 @@ PhotoStitcher::Result PhotoStitcher::stitch(const QVector<const QImage *> &photo
         else
             result.fates[i] = Fate::TooSmall;
     }
+    // Photos meet in the colour space of the first one the job gets, and the
+    // panorama carries it.
+    const ColourMatch colours(order.empty() ? QImage() : *photos[order.front()]);
     putLargestFirst(order, photos);
 
     std::vector<cv::Mat> images(order.size());
@@ -59,7 +63,7 @@ PhotoStitcher::Result PhotoStitcher::stitch(const QVector<const QImage *> &photo
             result.outcome = StitchJob::Outcome::Cancelled;
             return result;
         }
-        qImageToMat(*photos[order[k]], images[k]);
+        qImageToMat(colours.matched(*photos[order[k]]), images[k]);
     }
 
     StitchJob job(surface);
@@ -79,6 +83,7 @@ PhotoStitcher::Result PhotoStitcher::stitch(const QVector<const QImage *> &photo
         return result;
     }
     matToQImage(pano, result.panorama);
+    result.panorama.setColorSpace(colours.panoramaSpace());
     pano.release();
     for (int index : job.joinedIndices())
         result.fates[order[size_t(index)]] = Fate::Joined;

@@ -13,7 +13,8 @@
 // Stitches the photos of an image list, as the window and the batch mode both do:
 // photos too small to hold features are left out, the largest photo goes first (the
 // library takes its working scales from the first), the photos are converted for
-// the job, and the result comes back as a toolkit image with its mask, the crop it
+// the job (into the first photo's colour space, which the panorama then carries),
+// and the result comes back as a toolkit image with its mask, the crop it
 // should start with, and what became of each photo, in the order given.
 class PhotoStitcher
 {

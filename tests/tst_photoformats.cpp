@@ -8,12 +8,14 @@
 #include "mainwindowtester.h"
 #include "stitching/heifheader.h"
 #include "stitching/imageloader.h"
+#include "stitching/photometadata.h"
 #include "stitchrunner.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QListWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -172,6 +174,16 @@ void TestPhotoFormats::heicCropsStitch()
     QVERIFY2(outcome.result->width() > 450 && outcome.result->width() < 600,
              qPrintable(QString::number(outcome.result->width())));
     QVERIFY(outcome.result->height() >= 340 && outcome.result->height() < 450);
+
+    // Saved, the panorama names the camera of the first crop.
+    QTemporaryDir dir;
+    const QString saved = dir.filePath("pier.jpg");
+    QVERIFY(t.saveFile(saved, 90));
+    QCOMPARE(QImage(saved).size(), outcome.result->size());
+    const PhotoMetadata metadata = PhotoMetadata::fromFile(saved);
+    QCOMPARE(metadata.make, QString("SONY"));
+    QCOMPARE(metadata.model, QString("DSC-W180"));
+    QCOMPARE(metadata.dateTaken, QString("2011:07:02 14:32:34"));
 }
 
 QTEST_MAIN(TestPhotoFormats)

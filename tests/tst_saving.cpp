@@ -5,9 +5,11 @@
 #include "mainwindow/startup.h"
 #include "mainwindowtester.h"
 #include "modaldriver.h"
+#include "stitching/photometadata.h"
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -77,14 +79,19 @@ QString formatOf(const QString &fileName)
 }
 
 // What the writer makes of the image at this quality, for comparing written bytes.
-QByteArray encoded(const QImage &image, const char *format, int quality)
+// What the program writes: the writer's bytes at that quality, with the Software
+// tag and, for a stitched panorama, its first photo's camera and date.
+QByteArray encoded(const QImage &image, const char *format, int quality,
+                   const PhotoMetadata &metadata = PhotoMetadata())
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
     writer.setQuality(quality);
     writer.write(image);
-    return buffer.data();
+    QByteArray bytes = buffer.data();
+    metadata.writeInto(bytes, PhotoMetadata::softwareName(), image.colorSpace().iccProfile());
+    return bytes;
 }
 
 double meanDifference(const QImage &a, const QImage &b)
@@ -1010,7 +1017,10 @@ void TestSaving::stitchedAndCroppedResultSavesInEveryFormat()
     ModalDriver driver;
     driver.then(ModalDriver::quality(92, true));
     QVERIFY(saveAs());
-    QCOMPARE(readAll(path("pano.jpg")), encoded(result, "jpeg", 92));
+    const PhotoMetadata firstPhoto =
+        PhotoMetadata::fromFile(QString(LUMIVANE_DATA_DIR) + "/real/hill/1.jpg");
+    QVERIFY(!firstPhoto.model.isEmpty());
+    QCOMPARE(readAll(path("pano.jpg")), encoded(result, "jpeg", 92, firstPhoto));
     QVERIFY(!window->isWindowModified());
 
     t.copyAct()->trigger();

@@ -9,6 +9,7 @@ packages=(
     qt5-image-formats-plugins     # TIFF reading and writing at run time
     kimageformat-plugins          # HEIC, AVIF, JPEG XL and camera raw photos at run time
     libheif-dev                   # a HEIC photo's size from its header, without decoding
+    libexiv2-dev                  # camera, lens and date of the photos kept in the panorama
     libopencv-dev
     libceres-dev                   # bundle adjustment with lens distortion
     fonts-vlgothic fonts-dejavu-core   # Japanese and Cyrillic interface texts

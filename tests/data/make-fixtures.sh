@@ -34,8 +34,10 @@ cjxl --quiet "$work/pattern.jpg" "$here/orient6.jxl"
 # Camera raw: a linear DNG with the TIFF orientation tag, developed by LibRaw.
 /usr/bin/python3 "$here/fixtures-src/make_dng.py" "$work/pattern.ppm" "$here/orient6.dng" 6
 
-# Three overlapping crops of one photo (501 x 375), as a phone would save them.
+# Three overlapping crops of one photo (501 x 375), as a phone would save them,
+# with the photo's EXIF (a Sony DSC-W180, 2011-07-02): heif-enc takes it over from
+# a JPEG, so the crops pass through one at quality 98.
 for i in 0 1 2; do
-    convert "$photo" -crop "261x375+$((i * 120))+0" +repage "$work/crop$i.png"
-    heif-enc --quality 70 -o "$here/pier-crop$((i + 1)).heic" "$work/crop$i.png" >/dev/null
+    convert "$photo" -crop "261x375+$((i * 120))+0" +repage -quality 98 "$work/crop$i.jpg"
+    heif-enc --quality 70 -o "$here/pier-crop$((i + 1)).heic" "$work/crop$i.jpg" >/dev/null
 done
