@@ -1,3 +1,5 @@
+#include "mainwindow/batchstitcher.h"
+#include "mainwindow/commandline.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/startup.h"
 
@@ -8,9 +10,12 @@
 int main(int argc, char *argv[])
 {
     Startup::registerResources();
+    // A stitch from a script, --help and --version need no display.
+    if (CommandLine::wantsConsole(argc, argv))
+        return BatchStitcher::main(argc, argv);
+
     QApplication app(argc, argv);
-    QCoreApplication::setApplicationName("Lumivane");
-    QCoreApplication::setOrganizationName("Quendrik");
+    Startup::setIdentity();
     // The window and task bar icon; the launcher uses the installed hicolor icon.
     QApplication::setWindowIcon(QIcon(":/img/app-icon.png"));
     QGuiApplication::setDesktopFileName("org.example.lumivane");
@@ -18,9 +23,12 @@ int main(int argc, char *argv[])
     QTranslator translator;
     Startup::loadTranslation(translator, QLocale::system());
     app.installTranslator(&translator);
+    CommandLine commandLine;
+    commandLine.process(app);
 
     auto *mainWindow = new MainWindow;
     app.setStyleSheet(Startup::styleSheet());
     mainWindow->showNormal();
+    mainWindow->addPhotosLater(commandLine.photos());
     return app.exec();
 }

@@ -35,6 +35,10 @@ class MainWindow : public QMainWindow
 public:
     MainWindow();
 
+    // Adds photos named on the command line (by a file manager's "Open with") once
+    // the window is up, as if they had been dropped onto it.
+    void addPhotosLater(const QStringList &fileNames);
+
 signals:
     void progress(int val);
 

@@ -23,6 +23,14 @@ void MainWindow::addImage()
     addImageFiles(fileNames);
 }
 
+void MainWindow::addPhotosLater(const QStringList &fileNames)
+{
+    if (fileNames.isEmpty())
+        return;
+    QMetaObject::invokeMethod(
+        this, [this, fileNames]() { addImageFiles(fileNames); }, Qt::QueuedConnection);
+}
+
 bool MainWindow::addImageFile(const QString &fileName)
 {
     return addImageFiles({fileName}) == 1;

@@ -1,5 +1,6 @@
 #include "mainwindow/startup.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTranslator>
 
@@ -15,6 +16,13 @@ namespace Startup {
 void registerResources()
 {
     registerBuiltInResources();
+}
+
+void setIdentity()
+{
+    QCoreApplication::setApplicationName("Lumivane");
+    QCoreApplication::setOrganizationName("Quendrik");
+    QCoreApplication::setApplicationVersion(LUMIVANE_FULL_VERSION);
 }
 
 bool loadTranslation(QTranslator &translator, const QLocale &locale)

@@ -12,6 +12,10 @@ namespace Startup {
 // Registers the built-in resources (icons, style sheet, catalogues).
 void registerResources();
 
+// Names the application, its organisation (they decide where the settings live)
+// and its version.
+void setIdentity();
+
 // Loads the catalogue for a locale from ":/translations"; German of any country
 // finds lumivane_de.qm. Returns whether a catalogue was found.
 bool loadTranslation(QTranslator &translator, const QLocale &locale);

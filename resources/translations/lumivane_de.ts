@@ -2,6 +2,112 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="en">
 <context>
+    <name>BatchStitcher</name>
+    <message>
+        <source>Wrote %1: %2 x %3 pixels from %4 of %5 photos.</source>
+        <translation>%1 geschrieben: %2 x %3 Pixel aus %4 von %5 Fotos.</translation>
+    </message>
+    <message>
+        <source>Reading %1 photos</source>
+        <translation>%1 Fotos werden gelesen</translation>
+    </message>
+    <message>
+        <source>Left out %1: it overlaps none of the others.</source>
+        <translation>%1 ausgelassen: Es überlappt mit keinem der anderen.</translation>
+    </message>
+    <message>
+        <source>Left out %1: it is too small.</source>
+        <translation>%1 ausgelassen: Es ist zu klein.</translation>
+    </message>
+    <message>
+        <source>The filled area is too thin to crop to: writing the whole panorama.</source>
+        <translation>Der gefüllte Bereich ist zu schmal zum Zuschneiden: Das ganze Panorama wird geschrieben.</translation>
+    </message>
+    <message>
+        <source>Finding features (%1 of %2)</source>
+        <translation>Merkmale werden gesucht (%1 von %2)</translation>
+    </message>
+    <message>
+        <source>Matching photos</source>
+        <translation>Fotos werden abgeglichen</translation>
+    </message>
+    <message>
+        <source>Estimating cameras</source>
+        <translation>Kameras werden geschätzt</translation>
+    </message>
+    <message>
+        <source>Finding seams</source>
+        <translation>Nähte werden gesucht</translation>
+    </message>
+    <message>
+        <source>Blending (%1 of %2)</source>
+        <translation>Überblenden (%1 von %2)</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Stitch the photos into a panorama without opening a window.</source>
+        <translation>Die Fotos ohne Fenster zu einem Panorama zusammenfügen.</translation>
+    </message>
+    <message>
+        <source>Write the panorama to &lt;file&gt;; its extension names the format (jpg, png, tif or bmp).</source>
+        <translation>Das Panorama in &lt;Datei&gt; schreiben; die Endung bestimmt das Format (jpg, png, tif oder bmp).</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Projection surface: plane, cylindrical, spherical, fisheye or stereographic (default: spherical).</source>
+        <translation>Projektionsfläche: plane, cylindrical, spherical, fisheye oder stereographic (Vorgabe: spherical).</translation>
+    </message>
+    <message>
+        <source>key</source>
+        <translation>Fläche</translation>
+    </message>
+    <message>
+        <source>Keep the whole panorama instead of cropping it to the largest filled rectangle.</source>
+        <translation>Das ganze Panorama behalten, statt es auf das größte gefüllte Rechteck zuzuschneiden.</translation>
+    </message>
+    <message>
+        <source>JPEG quality from 10 to 100 (default: 80).</source>
+        <translation>JPEG-Qualität von 10 bis 100 (Vorgabe: 80).</translation>
+    </message>
+    <message>
+        <source>quality</source>
+        <translation>Qualität</translation>
+    </message>
+    <message>
+        <source>Joins overlapping photographs into one panorama.</source>
+        <translation>Fügt überlappende Fotos zu einem Panorama zusammen.</translation>
+    </message>
+    <message>
+        <source>Photos to list in the window, or to stitch with --stitch.</source>
+        <translation>Fotos für die Liste im Fenster oder zum Zusammenfügen mit --stitch.</translation>
+    </message>
+    <message>
+        <source>[photo...]</source>
+        <translation>[Foto...]</translation>
+    </message>
+    <message>
+        <source>--stitch needs the file to write: -o FILE.</source>
+        <translation>--stitch braucht die zu schreibende Datei: -o DATEI.</translation>
+    </message>
+    <message>
+        <source>Unknown surface %1: use plane, cylindrical, spherical, fisheye or stereographic.</source>
+        <translation>Unbekannte Fläche %1: Verwenden Sie plane, cylindrical, spherical, fisheye oder stereographic.</translation>
+    </message>
+    <message>
+        <source>The quality must be a whole number from 10 to 100.</source>
+        <translation>Die Qualität muss eine ganze Zahl von 10 bis 100 sein.</translation>
+    </message>
+    <message>
+        <source>A panorama needs at least two photos.</source>
+        <translation>Ein Panorama braucht mindestens zwei Fotos.</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Add Images</source>

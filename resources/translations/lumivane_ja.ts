@@ -2,6 +2,112 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP" sourcelanguage="en">
 <context>
+    <name>BatchStitcher</name>
+    <message>
+        <source>Wrote %1: %2 x %3 pixels from %4 of %5 photos.</source>
+        <translation>%1 を書き出しました: %2 x %3 ピクセル（%5 枚中 %4 枚の写真から）。</translation>
+    </message>
+    <message>
+        <source>Reading %1 photos</source>
+        <translation>%1 枚の写真を読み込んでいます</translation>
+    </message>
+    <message>
+        <source>Left out %1: it overlaps none of the others.</source>
+        <translation>%1 を除外しました: 他のどの写真とも重なっていません。</translation>
+    </message>
+    <message>
+        <source>Left out %1: it is too small.</source>
+        <translation>%1 を除外しました: 小さすぎます。</translation>
+    </message>
+    <message>
+        <source>The filled area is too thin to crop to: writing the whole panorama.</source>
+        <translation>埋まった領域が細すぎて切り抜けません: パノラマ全体を書き出します。</translation>
+    </message>
+    <message>
+        <source>Finding features (%1 of %2)</source>
+        <translation>特徴点を検出中（%2 枚中 %1 枚）</translation>
+    </message>
+    <message>
+        <source>Matching photos</source>
+        <translation>写真を照合中</translation>
+    </message>
+    <message>
+        <source>Estimating cameras</source>
+        <translation>カメラを推定中</translation>
+    </message>
+    <message>
+        <source>Finding seams</source>
+        <translation>つなぎ目を探索中</translation>
+    </message>
+    <message>
+        <source>Blending (%1 of %2)</source>
+        <translation>合成中（%2 枚中 %1 枚）</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Stitch the photos into a panorama without opening a window.</source>
+        <translation>ウィンドウを開かずに写真をパノラマに合成します。</translation>
+    </message>
+    <message>
+        <source>Write the panorama to &lt;file&gt;; its extension names the format (jpg, png, tif or bmp).</source>
+        <translation>パノラマを &lt;ファイル&gt; に書き出します。拡張子で形式が決まります（jpg、png、tif、bmp）。</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>ファイル</translation>
+    </message>
+    <message>
+        <source>Projection surface: plane, cylindrical, spherical, fisheye or stereographic (default: spherical).</source>
+        <translation>投影面: plane、cylindrical、spherical、fisheye、stereographic のいずれか（既定: spherical）。</translation>
+    </message>
+    <message>
+        <source>key</source>
+        <translation>投影面</translation>
+    </message>
+    <message>
+        <source>Keep the whole panorama instead of cropping it to the largest filled rectangle.</source>
+        <translation>最大の埋まった矩形に切り抜かず、パノラマ全体を残します。</translation>
+    </message>
+    <message>
+        <source>JPEG quality from 10 to 100 (default: 80).</source>
+        <translation>JPEG 品質 10～100（既定: 80）。</translation>
+    </message>
+    <message>
+        <source>quality</source>
+        <translation>品質</translation>
+    </message>
+    <message>
+        <source>Joins overlapping photographs into one panorama.</source>
+        <translation>重なり合う写真を1枚のパノラマに合成します。</translation>
+    </message>
+    <message>
+        <source>Photos to list in the window, or to stitch with --stitch.</source>
+        <translation>ウィンドウの一覧に加える写真、または --stitch で合成する写真。</translation>
+    </message>
+    <message>
+        <source>[photo...]</source>
+        <translation>[写真...]</translation>
+    </message>
+    <message>
+        <source>--stitch needs the file to write: -o FILE.</source>
+        <translation>--stitch には書き出すファイルが必要です: -o ファイル。</translation>
+    </message>
+    <message>
+        <source>Unknown surface %1: use plane, cylindrical, spherical, fisheye or stereographic.</source>
+        <translation>不明な投影面 %1: plane、cylindrical、spherical、fisheye、stereographic のいずれかを指定してください。</translation>
+    </message>
+    <message>
+        <source>The quality must be a whole number from 10 to 100.</source>
+        <translation>品質は 10～100 の整数で指定してください。</translation>
+    </message>
+    <message>
+        <source>A panorama needs at least two photos.</source>
+        <translation>パノラマには少なくとも 2 枚の写真が必要です。</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Add Images</source>

@@ -2,6 +2,112 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="nl_NL" sourcelanguage="en">
 <context>
+    <name>BatchStitcher</name>
+    <message>
+        <source>Wrote %1: %2 x %3 pixels from %4 of %5 photos.</source>
+        <translation>%1 geschreven: %2 x %3 pixels uit %4 van %5 foto&apos;s.</translation>
+    </message>
+    <message>
+        <source>Reading %1 photos</source>
+        <translation>%1 foto&apos;s worden gelezen</translation>
+    </message>
+    <message>
+        <source>Left out %1: it overlaps none of the others.</source>
+        <translation>%1 weggelaten: de foto overlapt met geen van de andere.</translation>
+    </message>
+    <message>
+        <source>Left out %1: it is too small.</source>
+        <translation>%1 weggelaten: de foto is te klein.</translation>
+    </message>
+    <message>
+        <source>The filled area is too thin to crop to: writing the whole panorama.</source>
+        <translation>Het gevulde gebied is te smal om op bij te snijden: het hele panorama wordt geschreven.</translation>
+    </message>
+    <message>
+        <source>Finding features (%1 of %2)</source>
+        <translation>Kenmerken zoeken (%1 van %2)</translation>
+    </message>
+    <message>
+        <source>Matching photos</source>
+        <translation>Foto&apos;s vergelijken</translation>
+    </message>
+    <message>
+        <source>Estimating cameras</source>
+        <translation>Camera&apos;s schatten</translation>
+    </message>
+    <message>
+        <source>Finding seams</source>
+        <translation>Naden zoeken</translation>
+    </message>
+    <message>
+        <source>Blending (%1 of %2)</source>
+        <translation>Overvloeien (%1 van %2)</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Stitch the photos into a panorama without opening a window.</source>
+        <translation>De foto&apos;s samenvoegen tot een panorama zonder een venster te openen.</translation>
+    </message>
+    <message>
+        <source>Write the panorama to &lt;file&gt;; its extension names the format (jpg, png, tif or bmp).</source>
+        <translation>Het panorama naar &lt;bestand&gt; schrijven; de extensie bepaalt het formaat (jpg, png, tif of bmp).</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>bestand</translation>
+    </message>
+    <message>
+        <source>Projection surface: plane, cylindrical, spherical, fisheye or stereographic (default: spherical).</source>
+        <translation>Projectievlak: plane, cylindrical, spherical, fisheye of stereographic (standaard: spherical).</translation>
+    </message>
+    <message>
+        <source>key</source>
+        <translation>vlak</translation>
+    </message>
+    <message>
+        <source>Keep the whole panorama instead of cropping it to the largest filled rectangle.</source>
+        <translation>Het hele panorama behouden in plaats van het bij te snijden tot de grootste gevulde rechthoek.</translation>
+    </message>
+    <message>
+        <source>JPEG quality from 10 to 100 (default: 80).</source>
+        <translation>JPEG-kwaliteit van 10 tot 100 (standaard: 80).</translation>
+    </message>
+    <message>
+        <source>quality</source>
+        <translation>kwaliteit</translation>
+    </message>
+    <message>
+        <source>Joins overlapping photographs into one panorama.</source>
+        <translation>Voegt overlappende foto&apos;s samen tot één panorama.</translation>
+    </message>
+    <message>
+        <source>Photos to list in the window, or to stitch with --stitch.</source>
+        <translation>Foto&apos;s voor de lijst in het venster, of om samen te voegen met --stitch.</translation>
+    </message>
+    <message>
+        <source>[photo...]</source>
+        <translation>[foto...]</translation>
+    </message>
+    <message>
+        <source>--stitch needs the file to write: -o FILE.</source>
+        <translation>--stitch heeft het te schrijven bestand nodig: -o BESTAND.</translation>
+    </message>
+    <message>
+        <source>Unknown surface %1: use plane, cylindrical, spherical, fisheye or stereographic.</source>
+        <translation>Onbekend vlak %1: gebruik plane, cylindrical, spherical, fisheye of stereographic.</translation>
+    </message>
+    <message>
+        <source>The quality must be a whole number from 10 to 100.</source>
+        <translation>De kwaliteit moet een geheel getal van 10 tot 100 zijn.</translation>
+    </message>
+    <message>
+        <source>A panorama needs at least two photos.</source>
+        <translation>Een panorama heeft minstens twee foto&apos;s nodig.</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Add Images</source>

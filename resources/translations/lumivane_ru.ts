@@ -2,6 +2,112 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU" sourcelanguage="en">
 <context>
+    <name>BatchStitcher</name>
+    <message>
+        <source>Wrote %1: %2 x %3 pixels from %4 of %5 photos.</source>
+        <translation>Записан %1: %2 x %3 пикселей из %4 фотографий из %5.</translation>
+    </message>
+    <message>
+        <source>Reading %1 photos</source>
+        <translation>Чтение фотографий: %1</translation>
+    </message>
+    <message>
+        <source>Left out %1: it overlaps none of the others.</source>
+        <translation>%1 пропущена: она не перекрывается ни с одной из остальных.</translation>
+    </message>
+    <message>
+        <source>Left out %1: it is too small.</source>
+        <translation>%1 пропущена: она слишком мала.</translation>
+    </message>
+    <message>
+        <source>The filled area is too thin to crop to: writing the whole panorama.</source>
+        <translation>Заполненная область слишком узкая для обрезки: записывается вся панорама.</translation>
+    </message>
+    <message>
+        <source>Finding features (%1 of %2)</source>
+        <translation>Поиск особых точек (%1 из %2)</translation>
+    </message>
+    <message>
+        <source>Matching photos</source>
+        <translation>Сопоставление фотографий</translation>
+    </message>
+    <message>
+        <source>Estimating cameras</source>
+        <translation>Оценка положения камер</translation>
+    </message>
+    <message>
+        <source>Finding seams</source>
+        <translation>Поиск швов</translation>
+    </message>
+    <message>
+        <source>Blending (%1 of %2)</source>
+        <translation>Смешивание (%1 из %2)</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Stitch the photos into a panorama without opening a window.</source>
+        <translation>Склеить фотографии в панораму, не открывая окна.</translation>
+    </message>
+    <message>
+        <source>Write the panorama to &lt;file&gt;; its extension names the format (jpg, png, tif or bmp).</source>
+        <translation>Записать панораму в &lt;файл&gt;; расширение задаёт формат (jpg, png, tif или bmp).</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>файл</translation>
+    </message>
+    <message>
+        <source>Projection surface: plane, cylindrical, spherical, fisheye or stereographic (default: spherical).</source>
+        <translation>Поверхность проекции: plane, cylindrical, spherical, fisheye или stereographic (по умолчанию spherical).</translation>
+    </message>
+    <message>
+        <source>key</source>
+        <translation>поверхность</translation>
+    </message>
+    <message>
+        <source>Keep the whole panorama instead of cropping it to the largest filled rectangle.</source>
+        <translation>Сохранить всю панораму, не обрезая её до наибольшего заполненного прямоугольника.</translation>
+    </message>
+    <message>
+        <source>JPEG quality from 10 to 100 (default: 80).</source>
+        <translation>Качество JPEG от 10 до 100 (по умолчанию 80).</translation>
+    </message>
+    <message>
+        <source>quality</source>
+        <translation>качество</translation>
+    </message>
+    <message>
+        <source>Joins overlapping photographs into one panorama.</source>
+        <translation>Склеивает перекрывающиеся фотографии в одну панораму.</translation>
+    </message>
+    <message>
+        <source>Photos to list in the window, or to stitch with --stitch.</source>
+        <translation>Фотографии для списка в окне или для склейки с --stitch.</translation>
+    </message>
+    <message>
+        <source>[photo...]</source>
+        <translation>[фото...]</translation>
+    </message>
+    <message>
+        <source>--stitch needs the file to write: -o FILE.</source>
+        <translation>Для --stitch нужен файл для записи: -o ФАЙЛ.</translation>
+    </message>
+    <message>
+        <source>Unknown surface %1: use plane, cylindrical, spherical, fisheye or stereographic.</source>
+        <translation>Неизвестная поверхность %1: используйте plane, cylindrical, spherical, fisheye или stereographic.</translation>
+    </message>
+    <message>
+        <source>The quality must be a whole number from 10 to 100.</source>
+        <translation>Качество должно быть целым числом от 10 до 100.</translation>
+    </message>
+    <message>
+        <source>A panorama needs at least two photos.</source>
+        <translation>Для панорамы нужны как минимум две фотографии.</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Add Images</source>

@@ -1,0 +1,54 @@
+#ifndef LUMIVANE_BATCHSTITCHER_H
+#define LUMIVANE_BATCHSTITCHER_H
+
+#include "stitching/photostitcher.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+// Stitches photos named on the command line without a window: the photos are read
+// as the window reads them, stitched by the same job, cropped to the largest filled
+// rectangle and written as Save As writes them, metadata included. Progress goes
+// to stderr; a failure ends in one line saying why and a non-zero exit code, with
+// nothing written.
+class BatchStitcher
+{
+    Q_DECLARE_TR_FUNCTIONS(BatchStitcher)
+
+public:
+    struct Settings
+    {
+        QStringList photos;
+        QString output;
+        QString surface = QStringLiteral("spherical");
+        bool crop = true;
+        int quality = 80;
+    };
+
+    // Runs the whole console side of the program: application object (no GUI),
+    // catalogue, command line, and the stitch when one is asked for.
+    static int main(int argc, char **argv);
+
+    explicit BatchStitcher(Settings settings, FILE *log = stderr);
+
+    // 0 once the panorama is written; 1 with the reason on the log otherwise.
+    int run();
+
+private:
+    bool readPhotos(QVector<QImage> &images);
+    bool stitch(const QVector<QImage> &images, PhotoStitcher::Result &result);
+    void reportLeftOut(const PhotoStitcher::Result &result) const;
+    QImage cropped(const PhotoStitcher::Result &result) const;
+    void progress(const StitchProgress::Report &report);
+    int fail(const QString &reason) const;
+    void say(const QString &line) const;
+
+    Settings settings;
+    FILE *log;
+    StitchProgress::Stage lastStage = StitchProgress::Stage::Preparing;
+    int lastDone = -1;
+};
+
+#endif // LUMIVANE_BATCHSTITCHER_H

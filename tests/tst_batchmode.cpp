@@ -1,0 +1,263 @@
+// The command line: photos named there are listed at start-up, and --stitch runs
+// the real program without a window or a display: the same job as the window's,
+// a panorama on success, one line saying why and nothing written on failure.
+
+#include "mainwindow/commandline.h"
+#include "mainwindow/listentry.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/startup.h"
+#include "mainwindowtester.h"
+#include "stitching/photometadata.h"
+#include "stitching/photostitcher.h"
+
+#include <QImageReader>
+#include <QListWidget>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString shared(const QString &set, const QString &name)
+{
+    return QStringLiteral(LUMIVANE_DATA_DIR "/real/") + set + "/" + name;
+}
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(LUMIVANE_SOURCE_DIR "/tests/data/") + name;
+}
+
+struct Run
+{
+    int exitCode = -1;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    QStringList errorLines;
+    QString output;
+};
+
+// The real executable, as a script runs it on a machine with no display at all.
+Run runProgram(const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(name);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(LUMIVANE_EXECUTABLE), arguments);
+    Run run;
+    if (!process.waitForFinished(300000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    run.status = process.exitStatus();
+    run.errorLines =
+        QString::fromLocal8Bit(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    run.output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    return run;
+}
+
+// What the same job gives in this process for the same photos.
+PhotoStitcher::Result stitchHere(const QStringList &files, const QString &surface)
+{
+    QVector<QImage> images;
+    QVector<const QImage *> photos;
+    for (const QString &file : files) {
+        QImageReader reader(file);
+        reader.setAutoTransform(true);
+        images << reader.read();
+    }
+    for (const QImage &image : images)
+        photos << &image;
+    return PhotoStitcher(surface).stitch(photos);
+}
+
+} // namespace
+
+class TestBatchMode : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void wantsConsole_data();
+    void wantsConsole();
+    void photosOnTheCommandLineAreListed();
+    void stitches_data();
+    void stitches();
+    void failsWithOneLine_data();
+    void failsWithOneLine();
+    void helpAndVersion();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestBatchMode::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    Startup::registerResources();
+    QVERIFY(QDir(dir.path()).mkdir("failed"));
+    QFile notes(dir.filePath("notes.jpg"));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("These are notes, not a photograph.\n");
+}
+
+void TestBatchMode::wantsConsole_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("console");
+    QTest::newRow("no arguments") << QStringList() << false;
+    QTest::newRow("photos to open") << QStringList{"a.heic", "b.dng"} << false;
+    QTest::newRow("a stitch") << QStringList{"--stitch", "-o", "p.jpg", "a.jpg", "b.jpg"} << true;
+    QTest::newRow("help") << QStringList{"--help"} << true;
+    QTest::newRow("short help") << QStringList{"-h"} << true;
+    QTest::newRow("version") << QStringList{"--version"} << true;
+    QTest::newRow("a photo named like an option") << QStringList{"--", "--stitch"} << false;
+    QTest::newRow("toolkit option") << QStringList{"-style", "fusion", "a.jpg"} << false;
+}
+
+void TestBatchMode::wantsConsole()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, console);
+    QList<QByteArray> storage{"lumivane"};
+    for (const QString &argument : arguments)
+        storage << argument.toLocal8Bit();
+    QVector<char *> argv;
+    for (QByteArray &argument : storage)
+        argv << argument.data();
+    QCOMPARE(CommandLine::wantsConsole(argv.size(), argv.data()), console);
+}
+
+// As a file manager's "Open with" starts it: the window comes up, then lists the
+// photos in the order given, each with its file.
+void TestBatchMode::photosOnTheCommandLineAreListed()
+{
+    auto *window = new MainWindow;
+    MainWindowTester t(window);
+    const QStringList files = {fixture("pier-crop1.heic"), fixture("orient6.dng"),
+                               shared("hill", "1.jpg")};
+    window->addPhotosLater(files);
+    QCOMPARE(t.imageList()->count(), 0);
+    QTRY_COMPARE(t.imageList()->count(), 3);
+    for (int row = 0; row < files.size(); ++row)
+        QCOMPARE(t.imageList()->item(row)->data(ListEntry::FilePathRole).toString(), files[row]);
+    QCOMPARE(t.listImage(1)->size(), QSize(32, 48));
+    QVERIFY(t.stitchAct()->isEnabled());
+    MainWindowTester::destroy(window);
+}
+
+void TestBatchMode::stitches_data()
+{
+    QTest::addColumn<QStringList>("photos");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("surface");
+    QTest::addColumn<bool>("crop");
+    const QStringList hill = {shared("hill", "1.jpg"), shared("hill", "2.jpg"),
+                              shared("hill", "3.jpg")};
+    const QStringList crops = {fixture("pier-crop1.heic"), fixture("pier-crop2.heic"),
+                               fixture("pier-crop3.heic")};
+    QTest::newRow("JPEG, cropped") << hill << QStringList() << "hill.jpg"
+                                   << "spherical" << true;
+    QTest::newRow("PNG, whole, cylindrical")
+        << hill << QStringList{"--no-crop", "--surface", "cylindrical"} << "hill.png"
+        << "cylindrical" << false;
+    QTest::newRow("HEIC crops to TIFF, plane")
+        << crops << QStringList{"--surface", "plane", "--quality", "95"} << "pier.tif"
+        << "plane" << true;
+}
+
+void TestBatchMode::stitches()
+{
+    QFETCH(QStringList, photos);
+    QFETCH(QStringList, options);
+    QFETCH(QString, output);
+    QFETCH(QString, surface);
+    QFETCH(bool, crop);
+    const QString target = dir.filePath(output);
+    const Run run = runProgram(QStringList{"--stitch", "-o", target} + options + photos);
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errorLines.join('\n')));
+    QVERIFY(!run.errorLines.filter("Finding features").isEmpty());
+    QVERIFY(!run.errorLines.filter("Blending").isEmpty());
+    QVERIFY(run.errorLines.last().startsWith("Wrote " + target));
+
+    const PhotoStitcher::Result here = stitchHere(photos, surface);
+    QCOMPARE(here.outcome, StitchJob::Outcome::Ok);
+    const QSize expected = crop && here.crop.filled ? here.crop.rect.size() : here.panorama.size();
+    const QImage written(target);
+    QCOMPARE(written.size(), expected);
+    QVERIFY(crop ? expected != here.panorama.size() : true);
+
+    const PhotoMetadata metadata = PhotoMetadata::fromFile(target);
+    const PhotoMetadata first = PhotoMetadata::fromFile(photos.first());
+    QCOMPARE(metadata.make, first.make);
+    QCOMPARE(metadata.model, first.model);
+    QCOMPARE(metadata.dateTaken, first.dateTaken);
+}
+
+void TestBatchMode::failsWithOneLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("reason");
+    const QString out = dir.filePath("failed/never.jpg");
+    const QStringList hill = {shared("hill", "1.jpg"), shared("hill", "2.jpg")};
+    QTest::newRow("no overlap") << QStringList{"--stitch", "-o", out,
+                                               shared("no_overlap", "prtn00.jpg"),
+                                               shared("no_overlap", "prtn09.jpg")}
+                                << "Cannot stitch, not enough key points.";
+    QTest::newRow("unreadable photo")
+        << QStringList{"--stitch", "-o", out, shared("hill", "1.jpg"), dir.filePath("notes.jpg")}
+        << "Cannot read file " + dir.filePath("notes.jpg") + ".";
+    QTest::newRow("missing photo")
+        << QStringList{"--stitch", "-o", out, shared("hill", "1.jpg"), dir.filePath("gone.jpg")}
+        << "Cannot read file " + dir.filePath("gone.jpg") + ".";
+    const QString noFolder = dir.filePath("failed/no/such/folder/pano.jpg");
+    QTest::newRow("unwritable output")
+        << QStringList{"--stitch", "-o", noFolder} + hill << "Cannot write file " + noFolder + ".";
+    QTest::newRow("no format for the output") << QStringList{"--stitch", "-o", out + ".xyz"} + hill
+                                              << "Cannot write file " + out + ".xyz.";
+    QTest::newRow("no output") << QStringList{"--stitch"} + hill
+                               << "--stitch needs the file to write: -o FILE.";
+    QTest::newRow("unknown surface")
+        << QStringList{"--stitch", "-o", out, "--surface", "cube"} + hill
+        << "Unknown surface cube: use plane, cylindrical, spherical, fisheye or stereographic.";
+    QTest::newRow("quality out of range")
+        << QStringList{"--stitch", "-o", out, "--quality", "5"} + hill
+        << "The quality must be a whole number from 10 to 100.";
+    QTest::newRow("one photo") << QStringList{"--stitch", "-o", out, shared("hill", "1.jpg")}
+                               << "A panorama needs at least two photos.";
+}
+
+void TestBatchMode::failsWithOneLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, reason);
+    const Run run = runProgram(arguments);
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QVERIFY(run.exitCode != 0);
+    QVERIFY(!run.errorLines.isEmpty());
+    QCOMPARE(run.errorLines.last(), reason);
+    // Nothing written, not even a temporary file.
+    const QStringList left =
+        QDir(dir.filePath("failed")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QCOMPARE(left, QStringList());
+}
+
+void TestBatchMode::helpAndVersion()
+{
+    const Run help = runProgram({"--help"});
+    QCOMPARE(help.exitCode, 0);
+    for (const char *option : {"--stitch", "--output", "--surface", "--no-crop", "--quality"})
+        QVERIFY2(help.output.contains(option), option);
+    const Run version = runProgram({"--version"});
+    QCOMPARE(version.exitCode, 0);
+    QCOMPARE(version.output.trimmed(), QString("Lumivane " LUMIVANE_TEST_VERSION));
+}
+
+QTEST_MAIN(TestBatchMode)
+#include "tst_batchmode.moc"
