@@ -8,11 +8,17 @@
 AboutDlg::AboutDlg(QWidget *parent) : QDialog(parent)
 {
     titleLabel = new QLabel("<b>Lumivane " LUMIVANE_VERSION "</b> <br>"
-                            "Copyright &copy; 2026 Quendrik. All rights reserved.<br>");
+                            "Copyright &copy; 2026 Quendrik. Licensed under the GNU GPL, "
+                            "version 3 or later.<br>");
+    // The notices the licence asks an interactive program to show: that it is free
+    // to share, that it comes without warranty, and where the licence can be read.
     secondLineLabel = new QLabel("Joins overlapping photographs into one panorama.<br>"
                                  "Built with <a href='https://www.qt.io/' style='color: "
                                  "#307AD3;'>Qt</a> and <a href='https://opencv.org/' "
-                                 "style='color: #307AD3;'>OpenCV</a>.");
+                                 "style='color: #307AD3;'>OpenCV</a>.<br>"
+                                 "This is free software with ABSOLUTELY NO WARRANTY; see the "
+                                 "<a href='https://www.gnu.org/licenses/gpl-3.0.html' "
+                                 "style='color: #307AD3;'>GNU General Public License</a>.");
     secondLineLabel->setOpenExternalLinks(true);
     const QString support = webSite() + "support.html";
     supportLabel = new QLabel(QString("Support: <a href='%1' style='color: #307AD3;'>%1</a>")

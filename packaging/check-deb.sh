@@ -13,7 +13,8 @@ for path in ./usr/bin/lumivane \
             ./usr/share/applications/org.example.lumivane.desktop \
             ./usr/share/metainfo/org.example.lumivane.metainfo.xml \
             ./usr/share/icons/hicolor/256x256/apps/lumivane.png \
-            ./usr/share/icons/hicolor/scalable/apps/lumivane.svg; do
+            ./usr/share/icons/hicolor/scalable/apps/lumivane.svg \
+            ./usr/share/doc/lumivane/copyright; do
     grep -qxF "$path" <<<"$files" || { echo "missing in package: $path"; exit 1; }
 done
 
@@ -23,4 +24,13 @@ for dep in libqt5widgets5 libqt5gui5 libqt5core5a libopencv-stitching406 libopen
            qt5-image-formats-plugins kimageformat-plugins libheif1 fonts-vlgothic; do
     grep -q "$dep" <<<"$depends" || { echo "missing dependency: $dep"; exit 1; }
 done
-echo "package contents and dependencies are complete"
+
+# The copyright file must be machine-readable (DEP-5) and name the program's licence.
+copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/lumivane/copyright)
+head -n 1 <<<"$copyright" |
+    grep -qxF "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ||
+    { echo "copyright: not in the machine-readable format"; exit 1; }
+grep -qxF "License: GPL-3+" <<<"$copyright" || { echo "copyright: no GPL-3+ licence"; exit 1; }
+grep -qF "/usr/share/common-licenses/GPL-3" <<<"$copyright" ||
+    { echo "copyright: no pointer to the licence text"; exit 1; }
+echo "package contents, dependencies and copyright are complete"

@@ -10,7 +10,8 @@ set(expected
     usr/bin/lumivane
     usr/share/applications/org.example.lumivane.desktop
     usr/share/metainfo/org.example.lumivane.metainfo.xml
-    usr/share/icons/hicolor/scalable/apps/lumivane.svg)
+    usr/share/icons/hicolor/scalable/apps/lumivane.svg
+    usr/share/doc/lumivane/copyright)
 foreach(size 16 22 24 32 48 64 128 256)
     list(APPEND expected usr/share/icons/hicolor/${size}x${size}/apps/lumivane.png)
 endforeach()
@@ -19,5 +20,13 @@ foreach(path ${expected})
         message(FATAL_ERROR "missing after install: ${path}")
     endif()
 endforeach()
+file(READ ${WORK_DIR}/usr/share/doc/lumivane/copyright copyright)
+if(NOT copyright MATCHES "\nLicense: GPL-3\\+\n")
+    message(FATAL_ERROR "the installed copyright file does not name GPL-3+")
+endif()
+file(READ ${WORK_DIR}/usr/share/metainfo/org.example.lumivane.metainfo.xml metainfo)
+if(NOT metainfo MATCHES "<project_license>GPL-3.0-or-later</project_license>")
+    message(FATAL_ERROR "the installed metainfo does not name GPL-3.0-or-later")
+endif()
 list(LENGTH expected count)
 message(STATUS "all ${count} installed files present")

@@ -183,6 +183,14 @@ void TestDialogs::aboutBox()
     QVERIFY(dialog.windowTitle().isEmpty());
     QLabel *title = labelContaining(&dialog, "<b>Lumivane 1.5</b> <br>");
     QVERIFY(title);
+    // Free software: the rights line names the licence, and the box says where to
+    // read it and that there is no warranty.
+    QVERIFY(title->text().contains("Licensed under the GNU GPL, version 3 or later."));
+    QVERIFY(!title->text().contains("All rights reserved"));
+    QLabel *licence = labelContaining(&dialog, "https://www.gnu.org/licenses/gpl-3.0.html");
+    QVERIFY(licence);
+    QVERIFY(licence->openExternalLinks());
+    QVERIFY(licence->text().contains("NO WARRANTY"));
     QLabel *support = labelContaining(&dialog, "support.html");
     QVERIFY(support);
     QVERIFY(support->openExternalLinks());
