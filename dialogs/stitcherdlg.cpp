@@ -1,9 +1,13 @@
 #include "dialogs/stitcherdlg.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 StitcherDlg::StitcherDlg(QWidget *parent) : QDialog(parent)
@@ -15,6 +19,9 @@ StitcherDlg::StitcherDlg(QWidget *parent) : QDialog(parent)
     surfaceCombo->addItem(tr("Fisheye"), "fisheye");
     surfaceCombo->addItem(tr("Stereographic"), "stereographic");
     surfaceCombo->setCurrentIndex(2);
+    // Drawn like every other list of the program, and measurable: the menu-like
+    // default items cannot say how wide they need to be.
+    surfaceCombo->setItemDelegate(new QStyledItemDelegate(surfaceCombo));
 
     auto *formLayout = new QFormLayout;
     formLayout->addRow(tr("Warp surface"), surfaceCombo);
@@ -31,8 +38,53 @@ StitcherDlg::StitcherDlg(QWidget *parent) : QDialog(parent)
     setLayout(mainLayout);
 
     setWindowTitle(tr("Stitcher Properties"));
+    // The dialog is only as wide as its contents; a longer title needs more room.
+    mainLayout->addStrut(titleWidth());
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+// The title as a window manager shows it, about in the bold of the interface font,
+// beside an icon and up to three buttons of about a title bar's height each.
+int StitcherDlg::titleWidth() const
+{
+    QFont bold = font();
+    bold.setBold(true);
+    const int furniture = 4 * style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    return QFontMetrics(bold).horizontalAdvance(windowTitle()) + furniture;
+}
+
+void StitcherDlg::setVisible(bool visible)
+{
+    if (visible)
+        fitSurfaceNames();
+    QDialog::setVisible(visible);
+}
+
+// Room for the longest surface name in the box and in its pop-up list, which is as
+// wide as the box unless told otherwise while its items have margins of their own.
+// Measured as the dialog appears: the style sheet that sets those margins comes
+// after the dialog is built.
+void StitcherDlg::fitSurfaceNames()
+{
+    ensurePolished();
+    QAbstractItemView *list = surfaceCombo->view();
+    list->parentWidget()->ensurePolished();
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth());
+
+    int longest = 0;
+    for (int i = 0; i < surfaceCombo->count(); ++i) {
+        longest =
+            qMax(longest, surfaceCombo->fontMetrics().horizontalAdvance(surfaceCombo->itemText(i)));
+    }
+    QStyleOptionComboBox option;
+    option.initFrom(surfaceCombo);
+    option.rect = QRect(0, 0, 1000, surfaceCombo->sizeHint().height());
+    option.subControls = QStyle::SC_All;
+    const QRect field = surfaceCombo->style()->subControlRect(
+        QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, surfaceCombo);
+    // The chosen name is drawn one pixel in from each side of its field.
+    surfaceCombo->setMinimumWidth(longest + 2 + option.rect.width() - field.width());
 }
 
 QString StitcherDlg::warpSurface() const

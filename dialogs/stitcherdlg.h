@@ -17,7 +17,12 @@ public:
     // The key of the chosen surface ("plane", "cylindrical", ...), never a display text.
     QString warpSurface() const;
 
+    void setVisible(bool visible) override;
+
 private:
+    int titleWidth() const;
+    void fitSurfaceNames();
+
     QComboBox *surfaceCombo;
 };
 
