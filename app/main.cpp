@@ -28,7 +28,8 @@ int main(int argc, char *argv[])
 
     auto *mainWindow = new MainWindow;
     app.setStyleSheet(Startup::styleSheet());
-    mainWindow->showNormal();
+    // Not showNormal(): a window closed maximized comes back maximized.
+    mainWindow->show();
     mainWindow->addPhotosLater(commandLine.photos());
     return app.exec();
 }

@@ -3,6 +3,7 @@
 #include "dialogs/aboutdlg.h"
 #include "dialogs/qualitydlg.h"
 #include "dialogs/stitcherdlg.h"
+#include "mainwindow/imagelistwidget.h"
 #include "stitching/stitcherthread.h"
 #include "view/draggablescrollarea.h"
 #include "view/imageviewer.h"
@@ -11,8 +12,9 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QDragEnterEvent>
-#include <QListWidget>
+#include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressDialog>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -46,6 +48,7 @@ MainWindow::MainWindow()
     imageViewer->setBackgroundRole(QPalette::Base);
     imageViewer->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     connect(imageViewer, &ImageViewer::zoomFactorChanged, this, &MainWindow::zoomFactorChanged);
+    connect(imageViewer, &ImageViewer::wheelZoomRequested, this, &MainWindow::wheelZoom);
 
     rectTracker = new RectTracker(imageViewer);
     rectTracker->setHandleSize(8);
@@ -59,13 +62,21 @@ MainWindow::MainWindow()
     scrollArea->setWidget(imageViewer);
     scrollArea->setWidgetResizable(true);
 
-    imageList = new QListWidget(this);
+    imageList = new ImageListWidget(this);
     imageList->setIconSize(QSize(256, 256));
-    imageList->setSelectionMode(QAbstractItemView::SingleSelection);
+    imageList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     imageList->setFlow(QListView::TopToBottom);
     // Thumbnails fill the fixed-width dock; a sideways scroll bar would only waste room.
     imageList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(imageList, &QListWidget::currentItemChanged, this, &MainWindow::currentItemChanged);
+    connect(imageList, &QListWidget::itemSelectionChanged, this, &MainWindow::updateRemoveAction);
+    // Every way the list grows or shrinks passes through its model.
+    connect(imageList->model(), &QAbstractItemModel::rowsInserted, this,
+            &MainWindow::updatePhotoCount);
+    connect(imageList->model(), &QAbstractItemModel::rowsRemoved, this,
+            &MainWindow::updatePhotoCount);
+    connect(imageList->model(), &QAbstractItemModel::modelReset, this,
+            &MainWindow::updatePhotoCount);
 
     setMinimumSize(800, 600);
     setCentralWidget(scrollArea);
@@ -76,8 +87,13 @@ MainWindow::MainWindow()
     imagesDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     imagesDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     addDockWidget(Qt::LeftDockWidgetArea, imagesDock);
-    imagesDock->setTitleBarWidget(new QWidget(this));
+    // The dock has no title bar to drag or close; its place at the top shows the count.
+    photoCountLabel = new QLabel(this);
+    photoCountLabel->setContentsMargins(6, 4, 6, 4);
+    imagesDock->setTitleBarWidget(photoCountLabel);
     imagesDock->setWidget(imageList);
+    imagesDock->setObjectName("imagesDock");
+    updatePhotoCount();
 
     setAcceptDrops(true);
 
@@ -86,12 +102,24 @@ MainWindow::MainWindow()
     createToolBars();
 
     statusBar()->showMessage(tr("Ready"));
+    zoomLabel = new QLabel(this);
+    zoomLabel->setContentsMargins(6, 0, 6, 0);
+    zoomLabel->hide();
+    statusBar()->addPermanentWidget(zoomLabel);
 
     readSettings();
 
     const QStringList pictures =
         QStandardPaths::standardLocations(QStandardPaths::PicturesLocation);
     setWindowFilePath(pictures.isEmpty() ? QString() : pictures.first());
+}
+
+MainWindow::~MainWindow()
+{
+    // The children go one by one; the list must not report its last changes to
+    // labels and actions that are already gone.
+    imageList->disconnect(this);
+    imageList->model()->disconnect(this);
 }
 
 QAction *MainWindow::createAction(const QString &text, const QString &statusTip,
@@ -111,12 +139,17 @@ QAction *MainWindow::createAction(const QString &text, const QString &statusTip,
 void MainWindow::createActions()
 {
     addImageAct = createAction(tr("Add Images"), tr("Add images"), ":/img/add.png", QString());
+    addImageAct->setShortcuts(QKeySequence::Open);
     connect(addImageAct, &QAction::triggered, this, &MainWindow::addImage);
 
     removeImageAct =
         createAction(tr("Remove Selected Image"), tr("Remove selected file from the list"),
                      ":/img/remove.png", ":/img/remove-disabled.png");
     removeImageAct->setEnabled(false);
+    // Delete belongs to the list: with the focus elsewhere the key removes nothing.
+    removeImageAct->setShortcuts(QKeySequence::Delete);
+    removeImageAct->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    imageList->addAction(removeImageAct);
     connect(removeImageAct, &QAction::triggered, this, &MainWindow::removeImage);
 
     clearListAct = createAction(tr("Clear List"), tr("Remove all files from the list"),
@@ -146,10 +179,13 @@ void MainWindow::createActions()
     connect(copyAct, &QAction::triggered, this, &MainWindow::copyToClipboard);
 
     stitchAct = createAction(tr("Stitch"), tr("Stitch"), ":/img/run.png", ":/img/run-disabled.png");
+    stitchAct->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     stitchAct->setEnabled(false);
     connect(stitchAct, &QAction::triggered, this, &MainWindow::stitch);
 
     cropAct = createAction(tr("Crop"), tr("Crop"), ":/img/crop.png", ":/img/crop-disabled.png");
+    cropAct->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X));
     cropAct->setEnabled(false);
     connect(cropAct, &QAction::triggered, this, &MainWindow::crop);
 
@@ -222,9 +258,12 @@ void MainWindow::createMenus()
     helpMenu->addAction(helpAct);
 }
 
-QToolBar *MainWindow::createToolBar(const QString &title, const QList<QAction *> &actions)
+QToolBar *MainWindow::createToolBar(const QString &name, const QString &title,
+                                    const QList<QAction *> &actions)
 {
     QToolBar *toolBar = addToolBar(title);
+    // The remembered window layout finds its bars by name, in every language.
+    toolBar->setObjectName(name);
     toolBar->setIconSize(QSize(32, 32));
     toolBar->setMovable(false);
     toolBar->addActions(actions);
@@ -233,11 +272,12 @@ QToolBar *MainWindow::createToolBar(const QString &title, const QList<QAction *>
 
 void MainWindow::createToolBars()
 {
-    fileToolBar = createToolBar(tr("File"), {saveAsAct});
-    editToolBar =
-        createToolBar(tr("Edit"), {addImageAct, removeImageAct, clearListAct, stitchAct, cropAct});
-    viewToolBar = createToolBar(tr("View"), {zoomInAct, zoomOutAct, normalSizeAct, zoomToFitAct});
-    helpToolBar = createToolBar(tr("Help"), {aboutAct, helpAct});
+    fileToolBar = createToolBar("fileToolBar", tr("File"), {saveAsAct});
+    editToolBar = createToolBar("editToolBar", tr("Edit"),
+                                {addImageAct, removeImageAct, clearListAct, stitchAct, cropAct});
+    viewToolBar = createToolBar("viewToolBar", tr("View"),
+                                {zoomInAct, zoomOutAct, normalSizeAct, zoomToFitAct});
+    helpToolBar = createToolBar("helpToolBar", tr("Help"), {aboutAct, helpAct});
 }
 
 void MainWindow::updateActions()
@@ -248,6 +288,7 @@ void MainWindow::updateActions()
     cropAct->setEnabled(hasImage);
     copyAct->setEnabled(hasImage);
     rectTracker->setVisible(hasImage);
+    zoomLabel->setVisible(hasImage);
     zoomInAct->setEnabled(hasImage);
     zoomOutAct->setEnabled(hasImage);
     normalSizeAct->setEnabled(hasImage);
@@ -256,5 +297,10 @@ void MainWindow::updateActions()
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
+    // Entries dragged out of the list bring no files; any other drag may.
+    if (event->mimeData()->hasFormat(ImageListWidget::rowsMimeType)) {
+        event->ignore();
+        return;
+    }
     event->acceptProposedAction();
 }

@@ -14,11 +14,13 @@ class ImageViewer;
 class QualityDlg;
 class QAction;
 class QDockWidget;
+class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QMenu;
 class QProgressDialog;
 class QToolBar;
+class QUrl;
 class RectTracker;
 class StitcherDlg;
 class StitcherThread;
@@ -34,6 +36,7 @@ class MainWindow : public QMainWindow
 
 public:
     MainWindow();
+    ~MainWindow() override;
 
     // Adds photos named on the command line (by a file manager's "Open with") once
     // the window is up, as if they had been dropped onto it.
@@ -69,6 +72,9 @@ private slots:
     void rectChanged(const QRect &oldCorpus);
     void viewerResized();
     void currentItemChanged(QListWidgetItem *current, QListWidgetItem *previous);
+    void updateRemoveAction();
+    void updatePhotoCount();
+    void wheelZoom(int angleDelta, const QPointF &position);
     void threadProgress(int val);
 
 private:
@@ -80,11 +86,15 @@ private:
     void updateListActions();
     QAction *createAction(const QString &text, const QString &statusTip, const QString &icon,
                           const QString &disabledIcon);
-    QToolBar *createToolBar(const QString &title, const QList<QAction *> &actions);
+    QToolBar *createToolBar(const QString &name, const QString &title,
+                            const QList<QAction *> &actions);
 
     bool addImageFile(const QString &fileName);
+    void describeEntry(QListWidgetItem *item, const QString &fileName) const;
+    QString entryToolTip(const QListWidgetItem *item) const;
     int addImageFiles(const QStringList &fileNames);
-    QListWidgetItem *appendListEntry(QImage image, const QImage &thumbnail);
+    QListWidgetItem *appendListEntry(const QString &fileName, QImage image,
+                                     const QImage &thumbnail);
     QImage *listImage(int row) const;
     void stitchImages();
     void runStitchJob();
@@ -95,14 +105,21 @@ private:
     void setCurrentFile(const QString &fileName);
     bool maybeSave();
     void centerView();
+    void showHelpAddress(const QString &address);
+    void zoomKeeping(float factor, const QPointF &viewerPoint);
+    QPointF shownCentre() const;
     void readSettings();
     void writeSettings();
+    QSize firstSize() const;
 
     // Asks for the name to save under, with QFileDialog::getSaveFileName's arguments.
     // Empty means that dialog itself; tests put a scripted answer here.
     std::function<QString(QWidget *parent, const QString &caption, const QString &dir,
                           const QString &filter, QString *selectedFilter)>
         saveFileNameProvider;
+    // Opens a web page, as QDesktopServices::openUrl does when empty; tests put a
+    // browser that succeeds or fails here.
+    std::function<bool(const QUrl &url)> urlOpener;
 
     int defaultQuality = 80;
     AboutDlg *aboutDlg = nullptr;
@@ -111,6 +128,8 @@ private:
     StitcherDlg *stitcherDlg = nullptr;
     QListWidget *imageList = nullptr;
     QDockWidget *imagesDock = nullptr;
+    QLabel *photoCountLabel = nullptr;
+    QLabel *zoomLabel = nullptr;
     RectTracker *rectTracker = nullptr;
     DraggableScrollArea *scrollArea = nullptr;
     ImageViewer *imageViewer = nullptr;

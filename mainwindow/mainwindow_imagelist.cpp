@@ -9,9 +9,14 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
+
+#include <algorithm>
+#include <functional>
 
 void MainWindow::addImage()
 {
@@ -54,8 +59,7 @@ int MainWindow::addImageFiles(const QStringList &fileNames)
                                  QMessageBox::Ok, QMessageBox::NoButton);
             continue;
         }
-        QListWidgetItem *item = appendListEntry(std::move(photo.image), photo.thumbnail);
-        item->setData(ListEntry::FilePathRole, photo.fileName);
+        appendListEntry(photo.fileName, std::move(photo.image), photo.thumbnail);
         ++added;
     }
     updateListActions();
@@ -63,13 +67,30 @@ int MainWindow::addImageFiles(const QStringList &fileNames)
 }
 
 // The one place that makes a list entry: it shows the thumbnail and owns the photo.
-QListWidgetItem *MainWindow::appendListEntry(QImage image, const QImage &thumbnail)
+QListWidgetItem *MainWindow::appendListEntry(const QString &fileName, QImage image,
+                                             const QImage &thumbnail)
 {
     auto *item = new QListWidgetItem;
     item->setData(Qt::DecorationRole, QIcon(QPixmap::fromImage(thumbnail)));
     item->setData(Qt::UserRole, QVariant::fromValue<void *>(new QImage(std::move(image))));
+    describeEntry(item, fileName);
     imageList->insertItem(imageList->count(), item);
     return item;
+}
+
+void MainWindow::describeEntry(QListWidgetItem *item, const QString &fileName) const
+{
+    item->setData(ListEntry::FilePathRole, fileName);
+    item->setToolTip(entryToolTip(item));
+}
+
+// One line per thing worth knowing about the photo: its file, then its size.
+QString MainWindow::entryToolTip(const QListWidgetItem *item) const
+{
+    QStringList lines{QFileInfo(item->data(ListEntry::FilePathRole).toString()).fileName()};
+    if (const auto *image = static_cast<const QImage *>(item->data(Qt::UserRole).value<void *>()))
+        lines << tr("%1 × %2 pixels").arg(image->width()).arg(image->height());
+    return lines.join('\n');
 }
 
 QImage *MainWindow::listImage(int row) const
@@ -82,9 +103,12 @@ void MainWindow::removeImage()
 {
     if (stitching())
         return;
-    QListWidgetItem *current = imageList->currentItem();
-    if (current) {
-        const int row = imageList->row(current);
+    QList<int> rows;
+    for (QListWidgetItem *item : imageList->selectedItems())
+        rows << imageList->row(item);
+    // From the bottom up, so the rows still to go keep their numbers.
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    for (int row : qAsConst(rows)) {
         delete listImage(row);
         delete imageList->takeItem(row);
     }
@@ -104,8 +128,21 @@ void MainWindow::clearList()
 
 void MainWindow::currentItemChanged(QListWidgetItem *current, QListWidgetItem *previous)
 {
+    Q_UNUSED(current)
     Q_UNUSED(previous)
-    removeImageAct->setEnabled(current != nullptr);
+    updateRemoveAction();
+}
+
+// Several photos can be selected, and the current one need not be among them:
+// Remove goes by the selection.
+void MainWindow::updateRemoveAction()
+{
+    removeImageAct->setEnabled(!imageList->selectedItems().isEmpty());
+}
+
+void MainWindow::updatePhotoCount()
+{
+    photoCountLabel->setText(tr("%n photo(s)", nullptr, imageList->count()));
 }
 
 void MainWindow::dropEvent(QDropEvent *event)

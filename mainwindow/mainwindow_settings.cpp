@@ -1,8 +1,11 @@
-// The one remembered preference: the JPEG quality last accepted.
+// What the window remembers from run to run: the JPEG quality last accepted, and
+// where the window was, how large, and how its dock and tool bars were laid out.
 
 #include "dialogs/qualitydlg.h"
 #include "mainwindow/mainwindow.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <QSlider>
 
@@ -12,8 +15,15 @@ void MainWindow::readSettings()
     settings.beginGroup("Settings");
     // A value that is not a number reads as 0; the slider clamps what it shows.
     defaultQuality = settings.value("DefaultQuality", 80).toInt();
+    const QByteArray geometry = settings.value("Geometry").toByteArray();
+    const QByteArray state = settings.value("WindowState").toByteArray();
     settings.endGroup();
     qualityDlg->slider->setValue(defaultQuality);
+
+    // A damaged or missing record leaves the window as built.
+    if (!restoreGeometry(geometry))
+        resize(firstSize());
+    restoreState(state);
 }
 
 void MainWindow::writeSettings()
@@ -21,5 +31,18 @@ void MainWindow::writeSettings()
     QSettings settings;
     settings.beginGroup("Settings");
     settings.setValue("DefaultQuality", defaultQuality);
+    settings.setValue("Geometry", saveGeometry());
+    settings.setValue("WindowState", saveState());
     settings.endGroup();
+}
+
+// The first start: most of the screen, so a panorama has room, but never less than
+// the window's minimum.
+QSize MainWindow::firstSize() const
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return minimumSize();
+    const QSize room = screen->availableGeometry().size() * 0.8;
+    return room.expandedTo(minimumSize());
 }

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QImage>
+#include <QLabel>
 #include <QResizeEvent>
 #include <QScrollBar>
 
@@ -17,16 +18,44 @@ constexpr double zoomStep = 0.12;
 
 } // namespace
 
+// The point of the image in the middle of the viewport stays there: zooming goes on
+// from what the user was looking at.
 void MainWindow::zoomIn()
 {
-    imageViewer->setZoomFactor(float(double(imageViewer->zoomFactor()) + zoomStep));
-    centerView();
+    zoomKeeping(float(double(imageViewer->zoomFactor()) + zoomStep), shownCentre());
 }
 
 void MainWindow::zoomOut()
 {
-    imageViewer->setZoomFactor(float(double(imageViewer->zoomFactor()) - zoomStep));
-    centerView();
+    zoomKeeping(float(double(imageViewer->zoomFactor()) - zoomStep), shownCentre());
+}
+
+// The middle of the viewport, in the viewer's coordinates.
+QPointF MainWindow::shownCentre() const
+{
+    return QRectF(scrollArea->viewport()->rect()).center() - QPointF(imageViewer->pos());
+}
+
+// One notch of the wheel is one step of Zoom In or Out; finer wheels make finer steps.
+void MainWindow::wheelZoom(int angleDelta, const QPointF &position)
+{
+    zoomKeeping(float(double(imageViewer->zoomFactor()) + zoomStep * angleDelta / 120.0), position);
+}
+
+// Zooms so that the image point now under viewerPoint stays at the same place of the
+// viewport, as far as the scroll range allows; an axis the image does not fill stays
+// centred.
+void MainWindow::zoomKeeping(float factor, const QPointF &viewerPoint)
+{
+    if (!imageViewer->image())
+        return;
+    const QPointF imagePoint = imageViewer->imagePointAt(viewerPoint);
+    const QPointF inViewport = viewerPoint + QPointF(imageViewer->pos());
+    imageViewer->setZoomFactor(factor);
+    // The viewer's resize has already set the scroll ranges for the new size.
+    const QPointF moved = imageViewer->widgetPointOf(imagePoint);
+    scrollArea->horizontalScrollBar()->setValue(qRound(moved.x() - inViewport.x()));
+    scrollArea->verticalScrollBar()->setValue(qRound(moved.y() - inViewport.y()));
 }
 
 void MainWindow::normalSize()
@@ -60,6 +89,7 @@ void MainWindow::zoomFactorChanged(float zoomFactor)
     zoomInAct->setEnabled(zoomFactor < ImageViewer::maxZoom);
     zoomOutAct->setEnabled(zoomFactor > ImageViewer::minZoom);
     rectTracker->setTrackRect(imageViewer->mapFromImage(cropRect));
+    zoomLabel->setText(tr("%1%").arg(qRound(zoomFactor * 100.0f)));
 }
 
 void MainWindow::rectChanged(const QRect &)

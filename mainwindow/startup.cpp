@@ -27,7 +27,10 @@ void setIdentity()
 
 bool loadTranslation(QTranslator &translator, const QLocale &locale)
 {
-    return translator.load("lumivane_" + locale.name(), ":/translations");
+    if (translator.load("lumivane_" + locale.name(), ":/translations"))
+        return true;
+    // Every other language reads English, which still needs its plural forms.
+    return translator.load("lumivane_en", ":/translations");
 }
 
 QString styleSheet()

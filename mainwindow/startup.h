@@ -17,7 +17,8 @@ void registerResources();
 void setIdentity();
 
 // Loads the catalogue for a locale from ":/translations"; German of any country
-// finds lumivane_de.qm. Returns whether a catalogue was found.
+// finds lumivane_de.qm, and a language without a catalogue gets the English one,
+// which holds only plural forms. Returns whether a catalogue was found.
 bool loadTranslation(QTranslator &translator, const QLocale &locale);
 
 // The application style sheet; empty when it cannot be read.

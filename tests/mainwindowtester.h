@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressDialog>
@@ -31,6 +32,7 @@ public:
     {
         return w->saveFileNameProvider;
     }
+    decltype(MainWindow::urlOpener) &urlOpener() { return w->urlOpener; }
     AboutDlg *aboutDlg() const { return w->aboutDlg; }
     QProgressDialog *progressDlg() const { return w->progressDlg; }
     QualityDlg *qualityDlg() const { return w->qualityDlg; }
@@ -79,6 +81,7 @@ public:
     void setCurrentFile(const QString &fileName) { w->setCurrentFile(fileName); }
     bool maybeSave() { return w->maybeSave(); }
     void centerView() { w->centerView(); }
+    QLabel *zoomLabel() const { return w->zoomLabel; }
     void updateActions() { w->updateActions(); }
     void readSettings() { w->readSettings(); }
     void writeSettings() { w->writeSettings(); }

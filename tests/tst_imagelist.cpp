@@ -1,9 +1,16 @@
 // The image list: adding through the file dialog and by drops, the entries'
-// payload and thumbnails, removing, clearing and the enabling that follows them.
+// payload, thumbnails and tool tips, the count, selecting and removing several,
+// reordering by dragging, clearing and the enabling that follows them.
 
+#include "mainwindow/imagelistwidget.h"
+#include "mainwindow/listentry.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/startup.h"
 #include "mainwindowtester.h"
+#include "stitching/imageloader.h"
+#include "stitching/photostitcher.h"
+#include "stitchrunner.h"
+#include "viewhelpers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,6 +20,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImageReader>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -20,9 +28,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <QtEndian>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -178,17 +188,38 @@ private slots:
     void exifOrientation();
     void staleExifOfARealSet();
 
+    void entryKnowsItsFile_data();
+    void entryKnowsItsFile();
+    void countFollowsTheList();
+    void removeTakesEverySelectedPhoto();
+    void removeFollowsTheSelection();
+    void deleteKeyRemovesTheSelection();
+    void dragReorders_data();
+    void dragReorders();
+    void dropOfForeignRowsMovesNothing();
+    void filesDroppedOnTheListAreAdded();
+    void entriesDraggedOutOfTheListStay();
+    void reorderThenStitchUsesTheNewOrder();
+
 private:
     QString fixture(const QString &name) const { return dir.filePath(name); }
     void drop(QMimeData *mime);
+    void dropOnList(QMimeData *mime, const QPoint &pos);
+    void addFixtures(int count);
+    QStringList listedFiles() const;
+    void showActive();
 
     QTemporaryDir dir;
+    QTranslator translator;
     MainWindow *window = nullptr;
 };
 
 void TestImageList::initTestCase()
 {
     Startup::registerResources();
+    // As the program starts: the count's plural forms come from the catalogue.
+    QVERIFY(Startup::loadTranslation(translator, QLocale::system()));
+    QCoreApplication::installTranslator(&translator);
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QVERIFY(dir.isValid());
     QVERIFY(quadrants(64, 48).save(fixture("a_first.png")));
@@ -324,7 +355,9 @@ void TestImageList::entryPayload()
     QListWidgetItem *item = t.imageList()->item(0);
     QCOMPARE(item->type(), int(QListWidgetItem::Type));
     QVERIFY(item->text().isEmpty());
-    QVERIFY(item->toolTip().isEmpty());
+    // The tool tip names the file and its size in pixels.
+    QCOMPARE(item->toolTip(), QFileInfo(file).fileName() +
+                                  QString("\n%1 × %2 pixels").arg(size.width()).arg(size.height()));
     QCOMPARE(item->data(Qt::UserRole).userType(), int(QMetaType::VoidStar));
 
     // The full image as decoded, with no conversion.
@@ -539,6 +572,337 @@ void TestImageList::staleExifOfARealSet()
     QCOMPARE(image->size(), QSize(720, 540));
     QCOMPARE(image->convertToFormat(QImage::Format_RGB32),
              stored.transformed(QTransform().rotate(270)).convertToFormat(QImage::Format_RGB32));
+}
+
+void TestImageList::showActive()
+{
+    window->resize(1000, 800);
+    window->show();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+// Photos told apart by their size: p0.png is 40 x 30, p1.png 50 x 30, ...
+void TestImageList::addFixtures(int count)
+{
+    MainWindowTester t(window);
+    for (int i = 0; i < count; ++i) {
+        const QString file = fixture(QString("p%1.png").arg(i));
+        if (!QFile::exists(file))
+            QVERIFY(quadrants(40 + 10 * i, 30).save(file));
+        QVERIFY(t.addImageFile(file));
+    }
+}
+
+QStringList TestImageList::listedFiles() const
+{
+    QListWidget *list = MainWindowTester(window).imageList();
+    QStringList names;
+    for (int row = 0; row < list->count(); ++row)
+        names << QFileInfo(list->item(row)->data(ListEntry::FilePathRole).toString()).fileName();
+    return names;
+}
+
+// As a real drag delivers it: the toolkit sends the drag to the widget under the
+// pointer (the list's viewport) and on up to the first one that accepts it, which
+// then gets the drop.
+void TestImageList::dropOnList(QMimeData *mime, const QPoint &pos)
+{
+    QWidget *viewport = MainWindowTester(window).imageList()->viewport();
+    QDragEnterEvent enter(pos, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(pos, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QDropEvent event(pos, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+}
+
+void TestImageList::entryKnowsItsFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("plain") << "holiday.png" << QSize(120, 80);
+    QTest::newRow("spaces and accents") << "Strand von Sète 2.png" << QSize(33, 65);
+    QTest::newRow("cyrillic and kanji") << "панорама 写真.png" << QSize(500, 2);
+}
+
+void TestImageList::entryKnowsItsFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    MainWindowTester t(window);
+    const QString file = fixture(name);
+    QVERIFY(quadrants(size.width(), size.height()).save(file, "PNG"));
+
+    QVERIFY(t.addImageFile(file));
+
+    QListWidgetItem *item = t.imageList()->item(0);
+    QCOMPARE(item->data(ListEntry::FilePathRole).toString(), file);
+    QCOMPARE(item->toolTip(),
+             name + QString("\n%1 × %2 pixels").arg(size.width()).arg(size.height()));
+    // The payload stays where the stitch looks for it.
+    QCOMPARE(item->data(Qt::UserRole).userType(), int(QMetaType::VoidStar));
+    QCOMPARE(t.listImage(0)->size(), size);
+}
+
+void TestImageList::countFollowsTheList()
+{
+    MainWindowTester t(window);
+    auto *count = qobject_cast<QLabel *>(t.imagesDock()->titleBarWidget());
+    QVERIFY(count);
+    QCOMPARE(count->text(), QString("0 photos"));
+    addFixtures(1);
+    QCOMPARE(count->text(), QString("1 photo"));
+    addFixtures(3);
+    QCOMPARE(count->text(), QString("4 photos"));
+
+    auto *mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(fixture("a_first.png"))});
+    drop(mime);
+    delete mime;
+    QCOMPARE(count->text(), QString("5 photos"));
+
+    t.imageList()->setCurrentRow(2);
+    t.removeImageAct()->trigger();
+    QCOMPARE(count->text(), QString("4 photos"));
+    t.clearListAct()->trigger();
+    QCOMPARE(count->text(), QString("0 photos"));
+}
+
+void TestImageList::removeTakesEverySelectedPhoto()
+{
+    MainWindowTester t(window);
+    addFixtures(5);
+    QCOMPARE(t.imageList()->selectionMode(), QAbstractItemView::ExtendedSelection);
+    const QImage *kept1 = t.listImage(1);
+    const QImage *kept3 = t.listImage(3);
+    t.imageList()->item(0)->setSelected(true);
+    t.imageList()->item(2)->setSelected(true);
+    t.imageList()->item(4)->setSelected(true);
+    // The current entry is not among the selected ones: the selection decides.
+    t.imageList()->setCurrentItem(t.imageList()->item(1), QItemSelectionModel::NoUpdate);
+
+    t.removeImageAct()->trigger();
+
+    QCOMPARE(listedFiles(), (QStringList{"p1.png", "p3.png"}));
+    QCOMPARE(t.listImage(0), kept1);
+    QCOMPARE(t.listImage(1), kept3);
+    QVERIFY(t.stitchAct()->isEnabled());
+    QVERIFY(!t.removeImageAct()->isEnabled());
+
+    t.imageList()->selectAll();
+    t.removeImageAct()->trigger();
+    QCOMPARE(t.imageList()->count(), 0);
+    QVERIFY(!t.stitchAct()->isEnabled());
+    QVERIFY(!t.clearListAct()->isEnabled());
+}
+
+void TestImageList::removeFollowsTheSelection()
+{
+    MainWindowTester t(window);
+    addFixtures(3);
+    QVERIFY(!t.removeImageAct()->isEnabled());
+    t.imageList()->item(1)->setSelected(true);
+    QVERIFY(t.removeImageAct()->isEnabled());
+    t.imageList()->item(2)->setSelected(true);
+    t.imageList()->item(1)->setSelected(false);
+    QVERIFY(t.removeImageAct()->isEnabled());
+    // A current entry that is not selected is not what Remove takes.
+    t.imageList()->setCurrentItem(t.imageList()->item(0), QItemSelectionModel::NoUpdate);
+    t.imageList()->item(2)->setSelected(false);
+    QVERIFY(t.imageList()->currentItem());
+    QVERIFY(!t.removeImageAct()->isEnabled());
+    QMetaObject::invokeMethod(window, "removeImage");
+    QCOMPARE(t.imageList()->count(), 3);
+}
+
+void TestImageList::deleteKeyRemovesTheSelection()
+{
+    MainWindowTester t(window);
+    showActive();
+    addFixtures(4);
+    QListWidget *list = t.imageList();
+
+    // With the focus elsewhere the key is not the list's.
+    list->item(1)->setSelected(true);
+    t.scrollArea()->setFocus();
+    QTest::keyClick(t.scrollArea(), Qt::Key_Delete);
+    QCOMPARE(list->count(), 4);
+
+    list->setFocus();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(list->item(0)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(list->item(2)).center());
+    QCOMPARE(list->selectedItems().size(), 2);
+    QTest::keyClick(list, Qt::Key_Delete);
+
+    QCOMPARE(listedFiles(), (QStringList{"p1.png", "p3.png"}));
+    QVERIFY(t.removeImageAct()->shortcuts().contains(QKeySequence(Qt::Key_Delete)));
+}
+
+void TestImageList::dragReorders_data()
+{
+    QTest::addColumn<QList<int>>("dragged");
+    QTest::addColumn<int>("target");     // the entry under the pointer
+    QTest::addColumn<bool>("lowerHalf"); // in its lower half: after it
+    QTest::addColumn<QStringList>("order");
+
+    QTest::newRow("last to the top")
+        << QList<int>{3} << 0 << false << QStringList{"p3.png", "p0.png", "p1.png", "p2.png"};
+    QTest::newRow("first to the end")
+        << QList<int>{0} << 3 << true << QStringList{"p1.png", "p2.png", "p3.png", "p0.png"};
+    QTest::newRow("after the next one")
+        << QList<int>{0} << 1 << true << QStringList{"p1.png", "p0.png", "p2.png", "p3.png"};
+    QTest::newRow("two apart, together in the middle")
+        << QList<int>{0, 3} << 2 << false << QStringList{"p1.png", "p0.png", "p3.png", "p2.png"};
+    QTest::newRow("onto itself") << QList<int>{1} << 1 << false
+                                 << QStringList{"p0.png", "p1.png", "p2.png", "p3.png"};
+}
+
+void TestImageList::dragReorders()
+{
+    QFETCH(QList<int>, dragged);
+    QFETCH(int, target);
+    QFETCH(bool, lowerHalf);
+    QFETCH(QStringList, order);
+    MainWindowTester t(window);
+    showActive();
+    addFixtures(4);
+    QListWidget *list = t.imageList();
+    QHash<QString, const QImage *> payload;
+    for (int row = 0; row < list->count(); ++row)
+        payload.insert(listedFiles().at(row), t.listImage(row));
+    list->clearSelection();
+    QModelIndexList indexes;
+    for (int row : dragged) {
+        list->item(row)->setSelected(true);
+        indexes << list->model()->index(row, 0);
+    }
+    // What the list hands to the drag when the user starts one.
+    std::unique_ptr<QMimeData> mime(list->model()->mimeData(indexes));
+    QVERIFY(mime->hasFormat(ImageListWidget::rowsMimeType));
+    list->scrollToItem(list->item(target));
+    const QRect rect = list->visualItemRect(list->item(target));
+    const QPoint pos(rect.center().x(), rect.top() + rect.height() * (lowerHalf ? 3 : 1) / 4);
+
+    dropOnList(mime.get(), pos);
+
+    QCOMPARE(listedFiles(), order);
+    // The entries moved as they are: each keeps its own image, none was copied.
+    for (int row = 0; row < list->count(); ++row)
+        QCOMPARE(t.listImage(row), payload.value(order.at(row)));
+    QStringList selected;
+    for (QListWidgetItem *item : list->selectedItems())
+        selected << QFileInfo(item->data(ListEntry::FilePathRole).toString()).fileName();
+    selected.sort();
+    QStringList draggedNames;
+    for (int row : dragged)
+        draggedNames << QString("p%1.png").arg(row);
+    QCOMPARE(selected, draggedNames);
+    QCOMPARE(t.imageList()->count(), 4);
+    QCOMPARE(qobject_cast<QLabel *>(t.imagesDock()->titleBarWidget())->text(), QString("4 photos"));
+}
+
+void TestImageList::dropOfForeignRowsMovesNothing()
+{
+    MainWindowTester t(window);
+    showActive();
+    addFixtures(3);
+    QListWidget *list = t.imageList();
+    const QPoint top = list->visualItemRect(list->item(0)).topLeft() + QPoint(5, 2);
+    std::unique_ptr<QMimeData> own(list->model()->mimeData({list->model()->index(2, 0)}));
+    const QByteArray owner = own->data(ImageListWidget::rowsMimeType).split(' ').first();
+
+    // Rows of another list or another Lumivane, and rows this list does not have.
+    for (const QByteArray &data :
+         {QByteArray("1:1 2"), owner + " 7", owner + " x", owner + " -1"}) {
+        QMimeData mime;
+        mime.setData(ImageListWidget::rowsMimeType, data);
+        dropOnList(&mime, top);
+        QCOMPARE(listedFiles(), (QStringList{"p0.png", "p1.png", "p2.png"}));
+    }
+    dropOnList(own.get(), top);
+    QCOMPARE(listedFiles(), (QStringList{"p2.png", "p0.png", "p1.png"}));
+}
+
+void TestImageList::filesDroppedOnTheListAreAdded()
+{
+    MainWindowTester t(window);
+    showActive();
+    addFixtures(1);
+    auto *mime = new QMimeData;
+    mime->setUrls(
+        {QUrl::fromLocalFile(fixture("a_first.png")), QUrl::fromLocalFile(fixture("c_third.png"))});
+    const QRect first = t.imageList()->visualItemRect(t.imageList()->item(0));
+
+    dropOnList(mime, first.center());
+    delete mime;
+
+    QCOMPARE(listedFiles(), (QStringList{"p0.png", "a_first.png", "c_third.png"}));
+    QVERIFY(t.stitchAct()->isEnabled());
+}
+
+void TestImageList::entriesDraggedOutOfTheListStay()
+{
+    MainWindowTester t(window);
+    showActive();
+    addFixtures(3);
+    QListWidget *list = t.imageList();
+    list->item(1)->setSelected(true);
+    std::unique_ptr<QMimeData> mime(list->model()->mimeData({list->model()->index(1, 0)}));
+
+    // The window refuses entries dragged onto it: they bring no files.
+    QDragEnterEvent enter(QPoint(600, 400), Qt::MoveAction, mime.get(), Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QVERIFY(!enter.isAccepted());
+
+    // A real drag from the list, ended wherever the platform ends it.
+    const QPoint start = list->visualItemRect(list->item(1)).center();
+    QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, start);
+    sendMouse(list->viewport(), QEvent::MouseMove, start + QPoint(0, 10), Qt::NoButton,
+              Qt::LeftButton);
+    sendMouse(list->viewport(), QEvent::MouseMove, start + QPoint(0, 40), Qt::NoButton,
+              Qt::LeftButton);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, start + QPoint(0, 40));
+
+    QCOMPARE(listedFiles(), (QStringList{"p0.png", "p1.png", "p2.png"}));
+    for (int row = 0; row < 3; ++row)
+        QVERIFY(t.listImage(row));
+}
+
+void TestImageList::reorderThenStitchUsesTheNewOrder()
+{
+    MainWindowTester t(window);
+    showActive();
+    const QString set = QString(LUMIVANE_DATA_DIR) + "/real/hill/";
+    for (const char *name : {"1.jpg", "2.jpg", "3.jpg"})
+        QVERIFY(t.addImageFile(set + name));
+    QListWidget *list = t.imageList();
+    std::unique_ptr<QMimeData> mime(list->model()->mimeData({list->model()->index(2, 0)}));
+    dropOnList(mime.get(), list->visualItemRect(list->item(0)).topLeft() + QPoint(5, 2));
+    QCOMPARE(listedFiles(), (QStringList{"3.jpg", "1.jpg", "2.jpg"}));
+
+    const StitchRunner::Outcome outcome = StitchRunner(window).run("spherical");
+    QVERIFY(outcome.finished);
+    QVERIFY2(outcome.messages.isEmpty(), qPrintable(outcome.messages.join('\n')));
+    QVERIFY(outcome.result);
+
+    // The same stitch of the photos in the new order gives this very panorama; in the
+    // order they were added it gives another one, so the order was seen.
+    const auto stitched = [&set](const QStringList &order) {
+        QVector<ImageLoader::Loaded> photos =
+            ImageLoader().load({set + order.at(0), set + order.at(1), set + order.at(2)});
+        QVector<const QImage *> images;
+        for (const ImageLoader::Loaded &photo : qAsConst(photos))
+            images << &photo.image;
+        return PhotoStitcher("spherical").stitch(images).panorama;
+    };
+    const QImage reordered = stitched({"3.jpg", "1.jpg", "2.jpg"});
+    QVERIFY(!reordered.isNull());
+    QCOMPARE(*outcome.result, reordered);
+    QVERIFY(stitched({"1.jpg", "2.jpg", "3.jpg"}) != reordered);
 }
 
 QTEST_MAIN(TestImageList)

@@ -7,17 +7,23 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDockWidget>
 #include <QFile>
 #include <QImageReader>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTranslator>
 
 class TestMainWindow : public QObject
 {
@@ -43,11 +49,16 @@ private slots:
     void disabledActionsShowTheirOwnPicture();
     void styleSheetIsInForce();
     void dragOfAnyDataIsAccepted();
+    void everyKeyHasOneAction();
+    void deleteBelongsToTheList();
+    void helpWithABrowserSaysNothing();
+    void helpWithoutABrowserGivesTheAddress();
 
 private:
     QAction *action(const QString &member) const;
     static QStringList entries(const QList<QAction *> &actions);
 
+    QTranslator translator;
     MainWindow *window = nullptr;
 };
 
@@ -57,6 +68,8 @@ void TestMainWindow::initTestCase()
     QCoreApplication::setApplicationName("Lumivane");
     QCoreApplication::setOrganizationName("Quendrik");
     qApp->setStyleSheet(Startup::styleSheet());
+    QVERIFY(Startup::loadTranslation(translator, QLocale::system()));
+    QCoreApplication::installTranslator(&translator);
 }
 
 void TestMainWindow::init()
@@ -114,10 +127,10 @@ void TestMainWindow::actions_data()
     const QList<KS> none;
     QTest::newRow("add") << "addImageAct"
                          << "Add Images"
-                         << "Add images" << true << none;
+                         << "Add images" << true << all(KS::Open);
     QTest::newRow("remove") << "removeImageAct"
                             << "Remove Selected Image"
-                            << "Remove selected file from the list" << false << none;
+                            << "Remove selected file from the list" << false << all(KS::Delete);
     QTest::newRow("clear") << "clearListAct"
                            << "Clear List"
                            << "Remove all files from the list" << false << none;
@@ -135,10 +148,12 @@ void TestMainWindow::actions_data()
                           << "Copy image to clipboard" << false << all(KS::Copy);
     QTest::newRow("stitch") << "stitchAct"
                             << "Stitch"
-                            << "Stitch" << false << none;
+                            << "Stitch" << false
+                            << QList<KS>{KS(Qt::CTRL | Qt::Key_Return),
+                                         KS(Qt::CTRL | Qt::Key_Enter)};
     QTest::newRow("crop") << "cropAct"
                           << "Crop"
-                          << "Crop" << false << none;
+                          << "Crop" << false << QList<KS>{KS(Qt::CTRL | Qt::SHIFT | Qt::Key_X)};
     QTest::newRow("zoomIn") << "zoomInAct"
                             << "Zoom In"
                             << "Zoom In" << false << all(KS::ZoomIn);
@@ -262,8 +277,11 @@ void TestMainWindow::dockIsFixed()
     QCOMPARE(dock->features(), QDockWidget::NoDockWidgetFeatures);
     QCOMPARE(window->dockWidgetArea(dock), Qt::LeftDockWidgetArea);
     QCOMPARE(dock->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    // No title to drag or close it by: the top of the dock counts the photos.
     QVERIFY(dock->titleBarWidget());
-    QCOMPARE(QByteArray(dock->titleBarWidget()->metaObject()->className()), QByteArray("QWidget"));
+    auto *count = qobject_cast<QLabel *>(dock->titleBarWidget());
+    QVERIFY(count);
+    QCOMPARE(count->text(), QString("0 photos"));
     QCOMPARE(dock->widget(), static_cast<QWidget *>(t.imageList()));
     QVERIFY(window->width() >= 800 && window->height() >= 600);
 }
@@ -376,6 +394,92 @@ void TestMainWindow::dragOfAnyDataIsAccepted()
     QApplication::sendEvent(window, &event);
     QVERIFY(event.isAccepted());
     QCOMPARE(event.dropAction(), Qt::CopyAction);
+}
+
+// New shortcuts must not take a key another action already has.
+void TestMainWindow::everyKeyHasOneAction()
+{
+    QHash<QKeySequence, QString> owner;
+    for (QAction *a : window->findChildren<QAction *>()) {
+        for (const QKeySequence &key : a->shortcuts()) {
+            QVERIFY2(!owner.contains(key), qPrintable(key.toString() + " is taken by " +
+                                                      owner.value(key) + " and " + a->text()));
+            owner.insert(key, a->text());
+        }
+    }
+    for (const char *key : {"Ctrl+O", "Ctrl+Return", "Ctrl+Shift+X", "Del", "Ctrl+C"})
+        QVERIFY2(owner.contains(QKeySequence(key)), key);
+}
+
+void TestMainWindow::deleteBelongsToTheList()
+{
+    MainWindowTester t(window);
+    QCOMPARE(t.removeImageAct()->shortcutContext(), Qt::WidgetWithChildrenShortcut);
+    QVERIFY(t.imageList()->actions().contains(t.removeImageAct()));
+    // Every other shortcut works wherever the focus is in the window.
+    for (QAction *a : {t.addImageAct(), t.stitchAct(), t.cropAct()})
+        QCOMPARE(a->shortcutContext(), Qt::WindowShortcut);
+}
+
+void TestMainWindow::helpWithABrowserSaysNothing()
+{
+    MainWindowTester t(window);
+    QList<QUrl> opened;
+    t.urlOpener() = [&opened](const QUrl &url) {
+        opened << url;
+        return true;
+    };
+    QStringList boxes;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&boxes] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxes << box->text();
+            box->reject();
+        }
+    });
+    poll.start(5);
+
+    t.helpAct()->trigger();
+
+    QCOMPARE(opened, QList<QUrl>{QUrl(AboutDlg::webSite() + "tutorials.html")});
+    QVERIFY(boxes.isEmpty());
+}
+
+void TestMainWindow::helpWithoutABrowserGivesTheAddress()
+{
+    MainWindowTester t(window);
+    t.urlOpener() = [](const QUrl &) { return false; };
+    const QString address = AboutDlg::webSite() + "tutorials.html";
+    QGuiApplication::clipboard()->clear();
+    QString text, title;
+    QWidget *parent = nullptr;
+    Qt::TextInteractionFlags flags;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        text = box->text();
+        title = box->windowTitle();
+        parent = box->parentWidget();
+        flags = box->textInteractionFlags();
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == "Copy Address")
+                button->click();
+        }
+    });
+    poll.start(5);
+
+    t.helpAct()->trigger();
+
+    QVERIFY2(text.contains(address), qPrintable(text));
+    QVERIFY(text.startsWith("No web browser could be started."));
+    QCOMPARE(title, QString());
+    QCOMPARE(parent, window);
+    // The address can be selected and copied by hand, or by the button.
+    QVERIFY(flags & Qt::TextSelectableByMouse);
+    QVERIFY(flags & Qt::TextSelectableByKeyboard);
+    QCOMPARE(QGuiApplication::clipboard()->text(), address);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,5 +1,6 @@
-// The remembered JPEG quality: read once when the window is built, written on every
-// close request, whatever the store holds.
+// What the window remembers: the JPEG quality, and its place, size and layout. Read
+// once when the window is built, written on every close request, whatever the store
+// holds.
 
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/startup.h"
@@ -7,13 +8,17 @@
 #include "modaldriver.h"
 
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QSettings>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 class TestSettings : public QObject
 {
@@ -32,7 +37,13 @@ private slots:
     void unwritableStore();
     void cancelledQualityIsNotStored();
     void acceptedQualitySurvivesRestart();
-    void onlyTheQualityIsStored();
+    void qualityAndWindowLayoutAreStored();
+    void windowComesBackWhereItWasLeft();
+    void maximizedWindowComesBackMaximized();
+    void dockComesBackWhereItWasLeft();
+    void firstStartFillsMostOfTheScreen();
+    void damagedLayoutIsIgnored_data();
+    void damagedLayoutIsIgnored();
 
 private:
     void createWindow();
@@ -267,7 +278,7 @@ void TestSettings::acceptedQualitySurvivesRestart()
     QCOMPARE(qualityLabel(), QString("45%"));
 }
 
-void TestSettings::onlyTheQualityIsStored()
+void TestSettings::qualityAndWindowLayoutAreStored()
 {
     createWindow();
     window->show();
@@ -275,8 +286,109 @@ void TestSettings::onlyTheQualityIsStored()
     window->resize(1000, 700);
     QVERIFY(closeWindow());
     QSettings settings;
-    QCOMPARE(settings.allKeys(), QStringList{"Settings/DefaultQuality"});
+    QStringList keys = settings.allKeys();
+    keys.sort();
+    // Nothing else: not the surface, not the list, not the folders.
+    QCOMPARE(keys,
+             (QStringList{"Settings/DefaultQuality", "Settings/Geometry", "Settings/WindowState"}));
     QCOMPARE(settings.value("Settings/DefaultQuality").toInt(), 80);
+}
+
+void TestSettings::windowComesBackWhereItWasLeft()
+{
+    createWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->setGeometry(30, 40, 1000, 700);
+    QVERIFY(closeWindow());
+
+    createWindow();
+    // Placed before it is shown, so it never appears anywhere else first.
+    QCOMPARE(window->geometry(), QRect(30, 40, 1000, 700));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->geometry(), QRect(30, 40, 1000, 700));
+    QCOMPARE(window->minimumSize(), QSize(800, 600));
+}
+
+void TestSettings::maximizedWindowComesBackMaximized()
+{
+    createWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->setGeometry(50, 60, 900, 650);
+    window->showMaximized();
+    QTRY_VERIFY(window->isMaximized());
+    QVERIFY(closeWindow());
+
+    createWindow();
+    QVERIFY(window->windowState() & Qt::WindowMaximized);
+    // Un-maximized, it takes the size it had before.
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->showNormal();
+    QTRY_COMPARE(window->geometry(), QRect(50, 60, 900, 650));
+}
+
+void TestSettings::dockComesBackWhereItWasLeft()
+{
+    createWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QDockWidget *dock = MainWindowTester(window).imagesDock();
+    window->addDockWidget(Qt::RightDockWidgetArea, dock);
+    QVERIFY(closeWindow());
+
+    createWindow();
+    dock = MainWindowTester(window).imagesDock();
+    QCOMPARE(window->dockWidgetArea(dock), Qt::RightDockWidgetArea);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(dock->width(), 300);
+    for (QToolBar *bar : window->findChildren<QToolBar *>())
+        QCOMPARE(window->toolBarArea(bar), Qt::TopToolBarArea);
+}
+
+void TestSettings::firstStartFillsMostOfTheScreen()
+{
+    createWindow();
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    QCOMPARE(window->size(), (screen * 0.8).expandedTo(QSize(800, 600)));
+}
+
+void TestSettings::damagedLayoutIsIgnored_data()
+{
+    QTest::addColumn<QVariant>("geometry");
+    QTest::addColumn<QVariant>("state");
+    QTest::newRow("garbage") << QVariant(QByteArray("\x01\xd9\xd0\xcb garbage"))
+                             << QVariant(QByteArray("\x00\x00\x00\xff more"));
+    QTest::newRow("text") << QVariant("large, please") << QVariant("dock on the left");
+    QTest::newRow("number") << QVariant(42) << QVariant(-1);
+    QTest::newRow("empty") << QVariant(QByteArray()) << QVariant(QByteArray());
+}
+
+void TestSettings::damagedLayoutIsIgnored()
+{
+    QFETCH(QVariant, geometry);
+    QFETCH(QVariant, state);
+    {
+        QSettings settings;
+        settings.setValue("Settings/Geometry", geometry);
+        settings.setValue("Settings/WindowState", state);
+    }
+    createWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    MainWindowTester t(window);
+    QVERIFY(window->width() >= 800 && window->height() >= 600);
+    QCOMPARE(window->dockWidgetArea(t.imagesDock()), Qt::LeftDockWidgetArea);
+    QVERIFY(t.imagesDock()->isVisible());
+    QVERIFY(t.editToolBar()->isVisible());
+    QCOMPARE(t.defaultQuality(), 80);
+    // The next close replaces the damaged record with a good one.
+    QVERIFY(closeWindow());
+    createWindow();
+    QVERIFY(window->width() >= 800 && window->height() >= 600);
 }
 
 QTEST_MAIN(TestSettings)

@@ -82,6 +82,8 @@ private slots:
 
     void startupChoosesCatalogue_data();
     void startupChoosesCatalogue();
+    void pluralForms_data();
+    void pluralForms();
     void sampleTexts_data();
     void sampleTexts();
     void mainWindowActions_data();
@@ -168,9 +170,16 @@ void TestTranslations::startupChoosesCatalogue_data()
                            << ":/translations/lumivane_nl.qm";
     QTest::newRow("ja_JP") << "ja_JP"
                            << ":/translations/lumivane_ja.qm";
-    QTest::newRow("en_US") << "en_US" << QString();
-    QTest::newRow("fr_FR") << "fr_FR" << QString();
-    QTest::newRow("zh_CN") << "zh_CN" << QString();
+    // English, and every language without a catalogue, reads the source texts; its
+    // catalogue holds only the plural forms those cannot give.
+    QTest::newRow("en_US") << "en_US"
+                           << ":/translations/lumivane_en.qm";
+    QTest::newRow("fr_FR") << "fr_FR"
+                           << ":/translations/lumivane_en.qm";
+    QTest::newRow("zh_CN") << "zh_CN"
+                           << ":/translations/lumivane_en.qm";
+    QTest::newRow("C") << "C"
+                       << ":/translations/lumivane_en.qm";
 }
 
 void TestTranslations::startupChoosesCatalogue()
@@ -178,9 +187,50 @@ void TestTranslations::startupChoosesCatalogue()
     QFETCH(QString, locale);
     QFETCH(QString, catalogue);
     InstalledCatalogue installed(locale);
-    QCOMPARE(installed.found, !catalogue.isEmpty());
+    QVERIFY(installed.found);
     QCOMPARE(installed.translator.filePath(), catalogue);
-    QCOMPARE(installed.translator.isEmpty(), catalogue.isEmpty());
+    QVERIFY(!installed.translator.isEmpty());
+}
+
+void TestTranslations::pluralForms_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QList<int>>("counts");
+    QTest::addColumn<QStringList>("texts");
+    const QList<int> counts{0, 1, 2, 5, 21, 22, 111};
+    QTest::newRow("en_US") << "en_US" << counts
+                           << QStringList{"0 photos",  "1 photo",   "2 photos",  "5 photos",
+                                          "21 photos", "22 photos", "111 photos"};
+    QTest::newRow("fr_FR") << "fr_FR" << counts
+                           << QStringList{"0 photos",  "1 photo",   "2 photos",  "5 photos",
+                                          "21 photos", "22 photos", "111 photos"};
+    QTest::newRow("de_DE") << "de_DE" << counts
+                           << QStringList{"0 Fotos",  "1 Foto",   "2 Fotos",  "5 Fotos",
+                                          "21 Fotos", "22 Fotos", "111 Fotos"};
+    QTest::newRow("nl_NL") << "nl_NL" << counts
+                           << QStringList{"0 foto's",  "1 foto",    "2 foto's",  "5 foto's",
+                                          "21 foto's", "22 foto's", "111 foto's"};
+    // Russian has three forms: 1 and 21 take one, 2 and 22 another, 0, 5 and 111 the third.
+    QTest::newRow("ru_RU") << "ru_RU" << counts
+                           << QStringList{"0 фотографий",  "1 фотография",  "2 фотографии",
+                                          "5 фотографий",  "21 фотография", "22 фотографии",
+                                          "111 фотографий"};
+    QTest::newRow("ja_JP") << "ja_JP" << counts
+                           << QStringList{"写真 0 枚",  "写真 1 枚",  "写真 2 枚",  "写真 5 枚",
+                                          "写真 21 枚", "写真 22 枚", "写真 111 枚"};
+}
+
+// The count of photos over the image list, as the window shows it.
+void TestTranslations::pluralForms()
+{
+    QFETCH(QString, locale);
+    QFETCH(QList<int>, counts);
+    QFETCH(QStringList, texts);
+    InstalledCatalogue installed(locale);
+    QStringList shown;
+    for (int n : counts)
+        shown << QCoreApplication::translate("MainWindow", "%n photo(s)", nullptr, n);
+    QCOMPARE(shown, texts);
 }
 
 void TestTranslations::sampleTexts_data()

@@ -8,10 +8,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -35,7 +38,14 @@ private slots:
     void zoomSteps_data();
     void zoomSteps();
     void zoomWithoutImageChangesNothing();
-    void zoomCommandsCentreTheView();
+    void zoomCommandsKeepTheShownCentre_data();
+    void zoomCommandsKeepTheShownCentre();
+    void ctrlWheelZoomsAroundThePointer_data();
+    void ctrlWheelZoomsAroundThePointer();
+    void plainWheelScrolls();
+    void ctrlWheelWithoutImageDoesNothing();
+    void statusBarShowsTheZoom_data();
+    void statusBarShowsTheZoom();
     void zoomToFit_data();
     void zoomToFit();
     void zoomToFitWithoutImageDoesNothing();
@@ -58,6 +68,8 @@ private:
     void handOver(const QImage &image);
     void call(const char *slot);
     void setViewport(const QSize &size);
+    QPointF imagePointUnder(const QPointF &inViewport) const;
+    void turnWheel(const QPoint &inViewport, int angleDelta, Qt::KeyboardModifiers modifiers);
 
     MainWindow *window = nullptr;
 };
@@ -188,22 +200,186 @@ void TestViewCommands::zoomWithoutImageChangesNothing()
     QVERIFY(!t.zoomInAct()->isEnabled());
 }
 
-void TestViewCommands::zoomCommandsCentreTheView()
+QPointF TestViewCommands::imagePointUnder(const QPointF &inViewport) const
+{
+    const ImageViewer *viewer = MainWindowTester(window).imageViewer();
+    return viewer->imagePointAt(inViewport - QPointF(viewer->pos()));
+}
+
+void TestViewCommands::zoomCommandsKeepTheShownCentre_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<float>("start");
+    QTest::addColumn<QPointF>("scrolled"); // share of each scroll range
+
+    // Panned away from the middle of the image, which the commands used to jump to.
+    QTest::newRow("in, top left") << QByteArray("zoomIn") << 2.0f << QPointF(0, 0);
+    QTest::newRow("in, lower right") << QByteArray("zoomIn") << 1.0f << QPointF(0.9, 0.8);
+    QTest::newRow("out, left middle") << QByteArray("zoomOut") << 3.0f << QPointF(0.2, 0.5);
+    QTest::newRow("out, near the end") << QByteArray("zoomOut") << 6.0f << QPointF(0.95, 0.9);
+}
+
+void TestViewCommands::zoomCommandsKeepTheShownCentre()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(float, start);
+    QFETCH(QPointF, scrolled);
+
+    MainWindowTester t(window);
+    handOver(patternImage(1000, 800));
+    t.imageViewer()->setZoomFactor(start);
+    QApplication::processEvents();
+    QScrollBar *h = t.scrollArea()->horizontalScrollBar();
+    QScrollBar *v = t.scrollArea()->verticalScrollBar();
+    h->setValue(qRound(h->maximum() * scrolled.x()));
+    v->setValue(qRound(v->maximum() * scrolled.y()));
+    const QPointF centre = QRectF(t.scrollArea()->viewport()->rect()).center();
+    const QPointF shown = imagePointUnder(centre);
+
+    call(command.constData());
+    QApplication::processEvents();
+
+    QVERIFY(t.imageViewer()->zoomFactor() != start);
+    const QPointF moved = (imagePointUnder(centre) - shown) * t.imageViewer()->zoomFactor();
+    QVERIFY2(
+        qAbs(moved.x()) <= 1.0 && qAbs(moved.y()) <= 1.0,
+        qPrintable(QString("the centre moved by %1, %2 pixels").arg(moved.x()).arg(moved.y())));
+}
+
+// Sends the wheel as the system does: to the widget under the pointer (the viewer or
+// the crop tracker over it), from where it travels up until a widget takes it.
+void TestViewCommands::turnWheel(const QPoint &inViewport, int angleDelta,
+                                 Qt::KeyboardModifiers modifiers)
+{
+    QWidget *viewport = MainWindowTester(window).scrollArea()->viewport();
+    QWidget *target = viewport->childAt(inViewport);
+    QVERIFY(target);
+    const QPoint local = target->mapFrom(viewport, inViewport);
+    QWheelEvent wheel(local, target->mapToGlobal(local), QPoint(), QPoint(0, angleDelta),
+                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    // Only a wheel event from the system travels on to the parents; sendEvent() would
+    // mark it as the program's own.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(target, &wheel);
+    QVERIFY(wheel.isAccepted());
+}
+
+void TestViewCommands::ctrlWheelZoomsAroundThePointer_data()
+{
+    QTest::addColumn<float>("start");
+    QTest::addColumn<int>("angleDelta");
+    QTest::addColumn<QPoint>("pointer");   // in the viewport
+    QTest::addColumn<QPointF>("scrolled"); // share of each scroll range
+
+    // The image is 1000 x 800 in a viewport of at most 800 x 600; at every factor
+    // here it is larger than the viewport, before and after.
+    QTest::newRow("in at 0.9, top left") << 0.9f << 120 << QPoint(40, 30) << QPointF(0, 0);
+    QTest::newRow("in at 1.0, middle") << 1.0f << 120 << QPoint(400, 300) << QPointF(0.5, 0.5);
+    QTest::newRow("out at 1.0, lower right")
+        << 1.0f << -120 << QPoint(700, 500) << QPointF(0.7, 0.6);
+    QTest::newRow("in at 2.0, right edge") << 2.0f << 120 << QPoint(760, 100) << QPointF(1, 0);
+    QTest::newRow("out at 2.0") << 2.0f << -120 << QPoint(200, 450) << QPointF(0.4, 0.3);
+    QTest::newRow("three notches at 3.0") << 3.0f << 360 << QPoint(123, 321) << QPointF(0.3, 0.3);
+    QTest::newRow("fine wheel at 4.0") << 4.0f << 30 << QPoint(555, 111) << QPointF(0.6, 0.1);
+    QTest::newRow("out at 8.0") << 8.0f << -120 << QPoint(300, 300) << QPointF(0.25, 0.75);
+    QTest::newRow("in at 15.95, to the highest")
+        << 15.95f << 120 << QPoint(600, 200) << QPointF(0.5, 0.5);
+}
+
+void TestViewCommands::ctrlWheelZoomsAroundThePointer()
+{
+    QFETCH(float, start);
+    QFETCH(int, angleDelta);
+    QFETCH(QPoint, pointer);
+    QFETCH(QPointF, scrolled);
+
+    MainWindowTester t(window);
+    handOver(patternImage(1000, 800));
+    t.imageViewer()->setZoomFactor(start);
+    QApplication::processEvents();
+    QScrollBar *h = t.scrollArea()->horizontalScrollBar();
+    QScrollBar *v = t.scrollArea()->verticalScrollBar();
+    h->setValue(qRound(h->maximum() * scrolled.x()));
+    v->setValue(qRound(v->maximum() * scrolled.y()));
+    const QPointF under = imagePointUnder(pointer);
+
+    turnWheel(pointer, angleDelta, Qt::ControlModifier);
+    QApplication::processEvents();
+
+    // The step of Zoom In and Out per notch, added as they add it.
+    const float expected =
+        qBound(ImageViewer::minZoom, float(double(start) + 0.12 * angleDelta / 120.0),
+               ImageViewer::maxZoom);
+    QCOMPARE(t.imageViewer()->zoomFactor(), expected);
+    const QPointF moved = (imagePointUnder(pointer) - under) * t.imageViewer()->zoomFactor();
+    QVERIFY2(qAbs(moved.x()) <= 1.0 && qAbs(moved.y()) <= 1.0,
+             qPrintable(QString("the image under the pointer moved by %1, %2 pixels")
+                            .arg(moved.x())
+                            .arg(moved.y())));
+    // The tracker follows the zoom as after every other zoom command.
+    QCOMPARE(geometryCorners(t.rectTracker()), t.imageViewer()->mapFromImage(t.cropRect()));
+}
+
+void TestViewCommands::plainWheelScrolls()
 {
     MainWindowTester t(window);
     handOver(patternImage(1000, 800));
     t.imageViewer()->setZoomFactor(2.0f);
     QApplication::processEvents();
-    QScrollBar *h = t.scrollArea()->horizontalScrollBar();
     QScrollBar *v = t.scrollArea()->verticalScrollBar();
-    h->setValue(0);
     v->setValue(0);
 
-    call("zoomIn");
-    const QWidget *viewport = t.scrollArea()->viewport();
-    QCOMPARE(h->value(), (t.imageViewer()->width() - 1) / 2 - viewport->width() / 2);
-    QCOMPARE(v->value(), (t.imageViewer()->height() - 1) / 2 - viewport->height() / 2);
-    QVERIFY(h->value() > 0 && v->value() > 0);
+    turnWheel(QPoint(400, 300), -120, Qt::NoModifier);
+
+    QCOMPARE(t.imageViewer()->zoomFactor(), 2.0f);
+    QVERIFY(v->value() > 0);
+}
+
+void TestViewCommands::ctrlWheelWithoutImageDoesNothing()
+{
+    MainWindowTester t(window);
+    QSignalSpy spy(t.imageViewer(), &ImageViewer::zoomFactorChanged);
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(t.imageViewer(), &wheel);
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(t.imageViewer()->zoomFactor(), 1.0f);
+}
+
+void TestViewCommands::statusBarShowsTheZoom_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<float>("start");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("normal view") << QByteArray("normalSize") << 2.5f << "100%";
+    QTest::newRow("zoom in") << QByteArray("zoomIn") << 1.0f << "112%";
+    QTest::newRow("zoom out to the lowest") << QByteArray("zoomOut") << 0.1f << "6%";
+    QTest::newRow("zoom to fit") << QByteArray("zoomToFit") << 1.0f << "20%";
+}
+
+void TestViewCommands::statusBarShowsTheZoom()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(float, start);
+    QFETCH(QString, shown);
+
+    MainWindowTester t(window);
+    QLabel *label = t.zoomLabel();
+    QVERIFY(label->isHidden());
+    handOver(patternImage(4000, 1000));
+    t.imageViewer()->setZoomFactor(start);
+    call(command.constData());
+
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(), shown);
+    // A permanent part of the status bar: messages come and go beside it.
+    window->statusBar()->showMessage("File saved", 2000);
+    QVERIFY(label->isVisible());
+
+    t.imageViewer()->setImage(nullptr);
+    t.updateActions();
+    QVERIFY(label->isHidden());
 }
 
 void TestViewCommands::zoomToFit_data()

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QStyleOption>
 #include <QVector>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -140,6 +141,22 @@ QRect ImageViewer::mapToImage(const QRect &rect) const
     return QRect(mapToImage(rect.topLeft()), mapToImage(rect.bottomRight()));
 }
 
+QPointF ImageViewer::imagePointAt(const QPointF &point) const
+{
+    if (!m_image)
+        return QPointF();
+    return QPointF((point.x() - qreal(offsetX())) / qreal(m_zoomFactor),
+                   (point.y() - qreal(offsetY())) / qreal(m_zoomFactor));
+}
+
+QPointF ImageViewer::widgetPointOf(const QPointF &imagePoint) const
+{
+    if (!m_image)
+        return QPointF();
+    return QPointF(imagePoint.x() * qreal(m_zoomFactor) + qreal(offsetX()),
+                   imagePoint.y() * qreal(m_zoomFactor) + qreal(offsetY()));
+}
+
 void ImageViewer::paintEvent(QPaintEvent *event)
 {
     QStyleOption option;
@@ -235,4 +252,18 @@ void ImageViewer::resizeEvent(QResizeEvent *)
 {
     update();
     emit resized();
+}
+
+void ImageViewer::wheelEvent(QWheelEvent *event)
+{
+    // The plain wheel goes on to the scroll area, which scrolls.
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        event->ignore();
+        return;
+    }
+    // Ctrl+wheel never scrolls (the scroll bars would page); it zooms when there is
+    // something to zoom.
+    event->accept();
+    if (m_image && event->angleDelta().y() != 0)
+        emit wheelZoomRequested(event->angleDelta().y(), event->position());
 }

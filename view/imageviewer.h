@@ -27,16 +27,24 @@ public:
     QRect mapFromImage(const QRect &rect) const;
     QPoint mapToImage(const QPoint &point) const;
     QRect mapToImage(const QRect &rect) const;
+    // The exact image position under a widget point and back, unclamped and without
+    // rounding, for zooming around a point.
+    QPointF imagePointAt(const QPointF &point) const;
+    QPointF widgetPointOf(const QPointF &imagePoint) const;
 
 signals:
     void zoomFactorChanged(float zoomFactor);
     // The size, and with it the centring offsets, changed. Besides zooming and window
     // resizing this happens when the scroll area shows or hides a scroll bar after a zoom.
     void resized();
+    // Ctrl and the wheel turned over the image; angleDelta as the wheel reports it
+    // (120 per notch), position in the viewer's coordinates.
+    void wheelZoomRequested(int angleDelta, const QPointF &position);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     float offsetX() const;

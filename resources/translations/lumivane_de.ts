@@ -283,6 +283,29 @@ Möchten Sie die Änderungen speichern?</translation>
         <source>No</source>
         <translation>Nein</translation>
     </message>
+    <message>
+        <source>No web browser could be started. The help is on this page:</source>
+        <translation>Es konnte kein Webbrowser gestartet werden. Die Hilfe finden Sie auf dieser Seite:</translation>
+    </message>
+    <message>
+        <source>Copy Address</source>
+        <translation>Adresse kopieren</translation>
+    </message>
+    <message>
+        <source>%1 × %2 pixels</source>
+        <translation>%1 × %2 Pixel</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n photo(s)</source>
+        <translation>
+            <numerusform>%n Foto</numerusform>
+            <numerusform>%n Fotos</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1%</source>
+        <translation>%1 %</translation>
+    </message>
 </context>
 <context>
     <name>QualityDlg</name>

@@ -283,6 +283,28 @@ Do you want to save your changes?</source>
         <source>No</source>
         <translation>いいえ</translation>
     </message>
+    <message>
+        <source>No web browser could be started. The help is on this page:</source>
+        <translation>Web ブラウザーを起動できませんでした。ヘルプは次のページにあります:</translation>
+    </message>
+    <message>
+        <source>Copy Address</source>
+        <translation>アドレスをコピー</translation>
+    </message>
+    <message>
+        <source>%1 × %2 pixels</source>
+        <translation>%1 × %2 ピクセル</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n photo(s)</source>
+        <translation>
+            <numerusform>写真 %n 枚</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1%</source>
+        <translation>%1%</translation>
+    </message>
 </context>
 <context>
     <name>QualityDlg</name>

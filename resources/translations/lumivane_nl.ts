@@ -267,6 +267,29 @@ Wilt u de wijzigingen opslaan?</translation>
         <source>No</source>
         <translation>Nee</translation>
     </message>
+    <message>
+        <source>No web browser could be started. The help is on this page:</source>
+        <translation>Er kon geen webbrowser worden gestart. De help staat op deze pagina:</translation>
+    </message>
+    <message>
+        <source>Copy Address</source>
+        <translation>Adres kopiëren</translation>
+    </message>
+    <message>
+        <source>%1 × %2 pixels</source>
+        <translation>%1 × %2 pixels</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n photo(s)</source>
+        <translation>
+            <numerusform>%n foto</numerusform>
+            <numerusform>%n foto's</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1%</source>
+        <translation>%1%</translation>
+    </message>
 </context>
 <context>
     <name>QualityDlg</name>
