@@ -50,8 +50,11 @@ BatchStitcher::BatchStitcher(Settings settings, FILE *log) : settings(std::move(
 
 int BatchStitcher::run()
 {
-    // A name that no writer takes is refused before minutes of stitching.
-    if (PanoramaWriter::formatForFileName(settings.output).isEmpty())
+    // A name that no writer takes, or a folder that is not there, is refused before
+    // minutes of stitching.
+    const QFileInfo output(settings.output);
+    if (PanoramaWriter::formatForFileName(settings.output).isEmpty() ||
+        !QFileInfo(output.absolutePath()).isDir())
         return fail(windowText("Cannot write file %1.").arg(settings.output));
     QVector<QImage> images;
     if (!readPhotos(images))
