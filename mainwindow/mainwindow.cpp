@@ -100,6 +100,7 @@ MainWindow::MainWindow()
     createActions();
     createMenus();
     createToolBars();
+    createLoading();
 
     statusBar()->showMessage(tr("Ready"));
     zoomLabel = new QLabel(this);
@@ -120,6 +121,8 @@ MainWindow::~MainWindow()
     // labels and actions that are already gone.
     imageList->disconnect(this);
     imageList->model()->disconnect(this);
+    for (int row = 0; row < imageList->count(); ++row)
+        delete listImage(row);
 }
 
 QAction *MainWindow::createAction(const QString &text, const QString &statusTip,

@@ -1,6 +1,7 @@
 #ifndef LUMIVANE_MAINWINDOW_H
 #define LUMIVANE_MAINWINDOW_H
 
+#include "stitching/imageloader.h"
 #include "stitching/photometadata.h"
 
 #include <QMainWindow>
@@ -11,6 +12,7 @@
 class AboutDlg;
 class DraggableScrollArea;
 class ImageViewer;
+class LoadingStatus;
 class QualityDlg;
 class QAction;
 class QDockWidget;
@@ -76,6 +78,10 @@ private slots:
     void updatePhotoCount();
     void wheelZoom(int angleDelta, const QPointF &position);
     void threadProgress(int val);
+    void photoLoaded(const ImageLoader::Loaded &photo);
+    void loadingProgressed(int handedOver, int queued);
+    void loadingFinished();
+    void cancelLoading();
 
 private:
     void createActions();
@@ -89,10 +95,16 @@ private:
     QToolBar *createToolBar(const QString &name, const QString &title,
                             const QList<QAction *> &actions);
 
-    bool addImageFile(const QString &fileName);
+    // Both queue the files for loading in the background; entries follow in order.
+    void addImageFile(const QString &fileName);
+    void addImageFiles(const QStringList &fileNames);
+    void createLoading();
+    // Photos are still arriving, or a refused one is still to be reported.
+    bool loading() const;
+    void reportUnreadable(const QString &fileName);
+    void showUnreadable();
     void describeEntry(QListWidgetItem *item, const QString &fileName) const;
     QString entryToolTip(const QListWidgetItem *item) const;
-    int addImageFiles(const QStringList &fileNames);
     QListWidgetItem *appendListEntry(const QString &fileName, QImage image,
                                      const QImage &thumbnail);
     QImage *listImage(int row) const;
@@ -145,6 +157,11 @@ private:
     PhotoMetadata resultMetadata;
     // Memory one photo or one panorama may take; 0 means what the system has free.
     qint64 memoryBudget = 0;
+    ImageLoader *imageLoader = nullptr;
+    LoadingStatus *loadingStatus = nullptr;
+    // Files refused by the loader, each still to be named in its own warning.
+    QStringList unreadableFiles;
+    bool reportingUnreadable = false;
 
     QMenu *fileMenu = nullptr;
     QMenu *editMenu = nullptr;
@@ -169,6 +186,7 @@ private:
     QAction *addImageAct = nullptr;
     QAction *removeImageAct = nullptr;
     QAction *clearListAct = nullptr;
+    QAction *stopLoadingAct = nullptr;
     QAction *aboutAct = nullptr;
     QAction *helpAct = nullptr;
 };

@@ -6,13 +6,11 @@
 #include "stitching/imageloader.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QMimeData>
 
 #include <algorithm>
@@ -36,34 +34,24 @@ void MainWindow::addPhotosLater(const QStringList &fileNames)
         this, [this, fileNames]() { addImageFiles(fileNames); }, Qt::QueuedConnection);
 }
 
-bool MainWindow::addImageFile(const QString &fileName)
+void MainWindow::addImageFile(const QString &fileName)
 {
-    return addImageFiles({fileName}) == 1;
+    addImageFiles({fileName});
 }
 
-// Decodes all the photos first (on every core), then fills the list in the order
-// given, with a warning in its place for each file that cannot be used.
-int MainWindow::addImageFiles(const QStringList &fileNames)
+// The photos are decoded in the background (on every core); entries follow in the
+// order given as their photos arrive, with a warning in place of each file that
+// cannot be used. The window stays responsive meanwhile, but the list cannot be
+// stitched until every photo is in.
+void MainWindow::addImageFiles(const QStringList &fileNames)
 {
     QStringList wanted = fileNames;
     wanted.removeAll(QString());
     if (wanted.isEmpty())
-        return 0;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QVector<ImageLoader::Loaded> loaded = ImageLoader(memoryBudget).load(wanted);
-    QApplication::restoreOverrideCursor();
-    int added = 0;
-    for (ImageLoader::Loaded &photo : loaded) {
-        if (photo.image.isNull()) {
-            QMessageBox::warning(this, QString(), tr("Cannot read file %1.").arg(photo.fileName),
-                                 QMessageBox::Ok, QMessageBox::NoButton);
-            continue;
-        }
-        appendListEntry(photo.fileName, std::move(photo.image), photo.thumbnail);
-        ++added;
-    }
+        return;
+    imageLoader->setMemoryBudget(memoryBudget);
+    imageLoader->start(wanted);
     updateListActions();
-    return added;
 }
 
 // The one place that makes a list entry: it shows the thumbnail and owns the photo.
@@ -119,6 +107,8 @@ void MainWindow::clearList()
 {
     if (stitching())
         return;
+    // An empty list is what was asked for: photos still loading would refill it.
+    imageLoader->cancel();
     for (int row = 0; row < imageList->count(); ++row)
         delete listImage(row);
     imageList->clear();
@@ -161,5 +151,5 @@ void MainWindow::dropEvent(QDropEvent *event)
 void MainWindow::updateListActions()
 {
     clearListAct->setEnabled(imageList->count() >= 1);
-    stitchAct->setEnabled(imageList->count() >= 2);
+    stitchAct->setEnabled(imageList->count() >= 2 && !imageLoader->isLoading());
 }

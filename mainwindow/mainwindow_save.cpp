@@ -112,5 +112,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // Photos still loading have no window to go to.
+    imageLoader->cancel();
     event->accept();
 }

@@ -19,7 +19,8 @@
 
 void MainWindow::stitch()
 {
-    if (stitching())
+    // The worker reads the list, which must hold every photo and stay as it is.
+    if (stitching() || imageLoader->isLoading())
         return;
     if (!stitcherDlg->exec())
         return;

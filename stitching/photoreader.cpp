@@ -5,6 +5,7 @@
 #include <QImageReader>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,23 +71,32 @@ QByteArray readStart(int fd, qint64 length)
 }
 
 // The file's bytes as a decoder reads them, until the load is cancelled: then the
-// decoder meets the end of its data and stops soon after.
-class CancellableBuffer : public QBuffer
+// decoder meets the end of its data and stops soon after. Not a QBuffer: decoders
+// that find one read its whole array at once, past any cancel.
+class CancellableReader : public QIODevice
 {
 public:
-    CancellableBuffer(QByteArray *data, const std::atomic_bool *cancelled)
-        : QBuffer(data), cancelled(cancelled)
-    {}
+    CancellableReader(const QByteArray &data, const std::atomic_bool *cancelled)
+        : data(data), cancelled(cancelled)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    qint64 size() const override { return data.size(); }
 
 protected:
-    qint64 readData(char *data, qint64 maxSize) override
+    qint64 readData(char *out, qint64 maxSize) override
     {
         if (cancelled && cancelled->load(std::memory_order_relaxed))
             return -1;
-        return QBuffer::readData(data, maxSize);
+        const qint64 n = qBound(qint64(0), qint64(data.size()) - pos(), maxSize);
+        std::memcpy(out, data.constData() + pos(), size_t(n));
+        return n;
     }
+    qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
+    const QByteArray &data;
     const std::atomic_bool *cancelled;
 };
 
@@ -147,9 +157,8 @@ PhotoReader::Photo PhotoReader::decode(qint64 photoLimit, const std::atomic_bool
     QImage image;
     bool decoded = false;
     {
-        CancellableBuffer buffer(&bytes, cancelled);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, format->name);
+        CancellableReader device(bytes, cancelled);
+        QImageReader reader(&device, format->name);
         reader.setAutoDetectImageFormat(false);
         reader.setAutoTransform(true);
         decoded = reader.read(&image);

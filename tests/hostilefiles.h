@@ -119,7 +119,7 @@ inline QByteArray icoHoldingPng(const QByteArray &png)
     return ico + png;
 }
 
-// A progressive JPEG whose last scan repeats until the file holds `scans` of them.
+// A progressive JPEG with one of its scans repeated until the file holds `scans`.
 // Decoders warn about the repeated refinement and go on decoding each one.
 inline QByteArray jpegWithScans(int scans, int side = 64)
 {
@@ -134,10 +134,17 @@ inline QByteArray jpegWithScans(int scans, int side = 64)
         qWarning("the progressive JPEG fixture has no scans");
         return jpeg;
     }
-    const QByteArray last = jpeg.mid(starts.last(), end - starts.last());
+    // The smallest scan keeps the file small however many copies it takes.
+    starts << end;
+    QByteArray smallest;
+    for (int i = 0; i + 1 < starts.size(); ++i) {
+        const QByteArray scan = jpeg.mid(starts[i], starts[i + 1] - starts[i]);
+        if (smallest.isEmpty() || scan.size() < smallest.size())
+            smallest = scan;
+    }
     QByteArray out = jpeg.left(end);
-    for (int i = starts.size(); i < scans; ++i)
-        out += last;
+    for (int i = starts.size() - 1; i < scans; ++i)
+        out += smallest;
     return out + jpeg.mid(end);
 }
 

@@ -7,6 +7,7 @@
 #include "dialogs/aboutdlg.h"
 #include "dialogs/qualitydlg.h"
 #include "dialogs/stitcherdlg.h"
+#include "mainwindow/loadingstatus.h"
 #include "mainwindow/mainwindow.h"
 #include "stitching/stitcherthread.h"
 #include "view/draggablescrollarea.h"
@@ -14,12 +15,15 @@
 #include "view/recttracker.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressDialog>
+#include <QThread>
 #include <QToolBar>
 
 class MainWindowTester
@@ -71,7 +75,29 @@ public:
     QAction *aboutAct() const { return w->aboutAct; }
     QAction *helpAct() const { return w->helpAct; }
 
-    bool addImageFile(const QString &fileName) { return w->addImageFile(fileName); }
+    // Adds one file and waits until it is in the list or refused (and the warning
+    // answered); true when it became an entry.
+    bool addImageFile(const QString &fileName)
+    {
+        const int before = w->imageList->count();
+        w->addImageFile(fileName);
+        return waitForLoading() && w->imageList->count() == before + 1;
+    }
+    // Photos still arriving or a refusal still to be shown.
+    bool loading() const { return w->loading(); }
+    bool waitForLoading(int timeoutMs = 120000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (w->loading() && clock.elapsed() < timeoutMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(2);
+        }
+        return !w->loading();
+    }
+    ImageLoader *imageLoader() const { return w->imageLoader; }
+    LoadingStatus *loadingStatus() const { return w->loadingStatus; }
+    QAction *stopLoadingAct() const { return w->stopLoadingAct; }
     QImage *listImage(int row) const { return w->listImage(row); }
     void stitchImages() { w->stitchImages(); }
     bool stitching() const { return w->stitching(); }
@@ -86,16 +112,14 @@ public:
     void readSettings() { w->readSettings(); }
     void writeSettings() { w->writeSettings(); }
 
-    // The worker thread has no parent and outlives its window by design, and the
-    // list images are left to the end of the process; a test frees both with the
-    // window so that leak checks report only real leaks.
+    // The worker thread has no parent and outlives its window by design; a test
+    // frees it with the window so that leak checks report only real leaks.
     static void destroy(MainWindow *window)
     {
         if (!window)
             return;
         StitcherThread *worker = window->stitcherThread;
         worker->wait();
-        QMetaObject::invokeMethod(window, "clearList");
         delete window;
         delete worker;
     }

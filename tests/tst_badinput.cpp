@@ -9,6 +9,7 @@
 #include "modaldriver.h"
 #include "stitching/imageconversion.h"
 #include "stitchrunner.h"
+#include "ticker.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -23,6 +24,7 @@
 #include <QTest>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace HostileFiles;
 
@@ -246,6 +248,8 @@ private slots:
     void hugeHeaders_data();
     void hugeHeaders();
     void photoBeyondTheMemoryBudget();
+    void hostileFiles_data();
+    void hostileFiles();
     void files_data();
     void files();
     void orientations_data();
@@ -304,6 +308,8 @@ QList<ModalDriver::Seen> TestBadInput::dropBetweenGoodOnes(const QString &path)
     QApplication::sendEvent(window, &enter);
     QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &drop);
+    if (!MainWindowTester(window).waitForLoading())
+        qWarning("the photos did not finish loading");
     return driver.seen();
 }
 
@@ -395,6 +401,69 @@ void TestBadInput::photoBeyondTheMemoryBudget()
     QVERIFY(seen.isEmpty());
     QCOMPARE(t.imageList()->count(), 5);
     QCOMPARE(t.listImage(3)->size(), QSize(1000, 1000));
+}
+
+void TestBadInput::hostileFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content"); // empty: the name says what to make
+
+    QTest::newRow("MNG claiming 20000 x 20000, named .jpg")
+        << "animation.jpg" << mngClaiming(20000, 20000);
+    QTest::newRow("MNG claiming its real size, named .jpg")
+        << "small_animation.jpg" << mngClaiming(16, 16);
+    QTest::newRow("icon saying 16 x 16 holding a 1000 x 1000 PNG, named .jpg")
+        << "icon.jpg" << icoHoldingPng(encoded(pattern(1000, 1000), "PNG"));
+    QTest::newRow("icon holding a PNG that claims 20000 x 20000, named .jpg")
+        << "big_icon.jpg" << icoHoldingPng(pngClaiming(20000, 20000));
+    QTest::newRow("progressive JPEG with 3000 scans") << "scans.jpg" << jpegWithScans(3000, 512);
+    QTest::newRow("PNG whose text chunk claims 2 GiB")
+        << "text_chunk.png" << pngWithChunkLength(0x7fffffffu);
+    QTest::newRow("PNG whose compressed text claims 2 GiB")
+        << "ztxt_chunk.png" << pngWithChunkLength(0x7fffffffu, "zTXt");
+    QTest::newRow("TIFF claiming a billion strips")
+        << "strips.tif" << tiffWithStrips(64, 64, 0x40000000u);
+    QTest::newRow("TIFF whose strip tables run past the end")
+        << "strip_tables.tif" << tiffWithStrips(30000, 30000, 30000);
+    QTest::newRow("named pipe called .jpg") << "pipe.jpg" << QByteArray();
+    QTest::newRow("link to a device called .jpg") << "zero.jpg" << QByteArray();
+    QTest::newRow("device") << "/dev/zero" << QByteArray();
+}
+
+// Files made to crash a decoder, to make one allocate gigabytes or run for
+// minutes, or to block the reading of them: each ends in exactly one warning, soon,
+// with little memory, and the window handles its events throughout.
+void TestBadInput::hostileFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    MainWindowTester t(window);
+    QString path = name.startsWith('/') ? name : fixture(name);
+    if (!content.isEmpty())
+        writeFixture(name, content);
+    else if (name == "pipe.jpg" && !QFile::exists(path))
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (name == "zero.jpg" && !QFileInfo(path).isSymLink())
+        QVERIFY(QFile::link("/dev/zero", path));
+    Ticker ticker;
+    QElapsedTimer clock;
+    clock.start();
+
+    const QList<ModalDriver::Seen> seen = dropBetweenGoodOnes(path);
+
+    qInfo("%s (%d bytes): %lld ms, %d ticks, longest gap %lld ms, resident size rose by %lld "
+          "MiB",
+          qPrintable(name), int(content.size()), clock.elapsed(), ticker.ticks(),
+          ticker.longestGap(), ticker.residentGrowth() >> 20);
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen.first().text, "Cannot read file " + path + ".");
+    QCOMPARE(t.imageList()->count(), 2);
+    QCOMPARE(t.listImage(0)->size(), QSize(40, 30));
+    QCOMPARE(t.listImage(1)->size(), QSize(30, 40));
+    QVERIFY(clock.elapsed() < 30000);
+    QVERIFY2(ticker.residentGrowth() < (qint64(256) << 20),
+             qPrintable(QString::number(ticker.residentGrowth() >> 20)));
+    QVERIFY2(ticker.longestGap() < 500, qPrintable(QString::number(ticker.longestGap())));
 }
 
 void TestBadInput::files_data()

@@ -250,6 +250,8 @@ void TestImageList::drop(QMimeData *mime)
     QVERIFY(enter.isAccepted());
     QDropEvent event(QPointF(400, 300), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &event);
+    // The photos arrive in the background; every one is in, or refused, once it ends.
+    QVERIFY(MainWindowTester(window).waitForLoading());
 }
 
 void TestImageList::addImagesThroughTheDialog()
@@ -271,6 +273,7 @@ void TestImageList::addImagesThroughTheDialog()
     };
 
     t.addImageAct()->trigger();
+    QVERIFY(t.waitForLoading());
 
     QCOMPARE(watcher.fileDialogs, 1);
     QCOMPARE(caption, QString("Open Image"));

@@ -344,6 +344,7 @@ void TestStitchFlow::busyDialogHoldsDuringTheRun()
     QDropEvent drop(QPointF(400, 300), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &drop);
     QVERIFY(!drop.isAccepted());
+    QVERIFY(!t.loading());
     delete mime;
     QCOMPARE(t.imageList()->count(), 3);
     QCOMPARE(t.listImage(0), first);

@@ -154,6 +154,7 @@ void TestStitchInputs::fill(const Sources &sources)
     QApplication::sendEvent(window, &enter);
     QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &drop);
+    QVERIFY(t.waitForLoading());
     QCOMPARE(driver.classNames(), QStringList());
     QCOMPARE(t.imageList()->count(), sources.size());
 }

@@ -91,6 +91,8 @@ int main(int argc, char *argv[])
     QObject::connect(
         t.stitcherThread(), &QThread::finished, window,
         [out] { QTimer::singleShot(1500, [out] { saveScreen(out); }); }, Qt::QueuedConnection);
-    QTimer::singleShot(500, t.stitchAct(), &QAction::trigger);
+    // Stitch can run once every photo is in.
+    QObject::connect(t.imageLoader(), &ImageLoader::finished, t.stitchAct(), &QAction::trigger,
+                     Qt::QueuedConnection);
     return app.exec();
 }

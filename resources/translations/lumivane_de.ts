@@ -306,6 +306,22 @@ Möchten Sie die Änderungen speichern?</translation>
         <source>%1%</source>
         <translation>%1 %</translation>
     </message>
+    <message>
+        <source>Stop Loading</source>
+        <translation>Laden abbrechen</translation>
+    </message>
+    <message>
+        <source>Stop adding photos; those already listed stay</source>
+        <translation>Keine weiteren Fotos hinzufügen; die schon aufgeführten bleiben</translation>
+    </message>
+    <message>
+        <source>Loading photos: %1 of %2</source>
+        <translation>Fotos werden geladen: %1 von %2</translation>
+    </message>
+    <message>
+        <source>Loading stopped</source>
+        <translation>Laden abgebrochen</translation>
+    </message>
 </context>
 <context>
     <name>QualityDlg</name>

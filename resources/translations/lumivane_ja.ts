@@ -305,6 +305,22 @@ Do you want to save your changes?</source>
         <source>%1%</source>
         <translation>%1%</translation>
     </message>
+    <message>
+        <source>Stop Loading</source>
+        <translation>読み込みを中止</translation>
+    </message>
+    <message>
+        <source>Stop adding photos; those already listed stay</source>
+        <translation>写真の追加を中止します。一覧にある写真はそのまま残ります</translation>
+    </message>
+    <message>
+        <source>Loading photos: %1 of %2</source>
+        <translation>写真を読み込み中: %2 枚中 %1 枚</translation>
+    </message>
+    <message>
+        <source>Loading stopped</source>
+        <translation>読み込みを中止しました</translation>
+    </message>
 </context>
 <context>
     <name>QualityDlg</name>

@@ -290,6 +290,22 @@ Wilt u de wijzigingen opslaan?</translation>
         <source>%1%</source>
         <translation>%1%</translation>
     </message>
+    <message>
+        <source>Stop Loading</source>
+        <translation>Laden stoppen</translation>
+    </message>
+    <message>
+        <source>Stop adding photos; those already listed stay</source>
+        <translation>Stoppen met foto&apos;s toevoegen; de foto&apos;s die al in de lijst staan blijven</translation>
+    </message>
+    <message>
+        <source>Loading photos: %1 of %2</source>
+        <translation>Foto&apos;s laden: %1 van %2</translation>
+    </message>
+    <message>
+        <source>Loading stopped</source>
+        <translation>Laden gestopt</translation>
+    </message>
 </context>
 <context>
     <name>QualityDlg</name>

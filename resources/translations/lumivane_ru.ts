@@ -307,6 +307,22 @@ Do you want to save your changes?</source>
         <source>%1%</source>
         <translation>%1 %</translation>
     </message>
+    <message>
+        <source>Stop Loading</source>
+        <translation>Остановить загрузку</translation>
+    </message>
+    <message>
+        <source>Stop adding photos; those already listed stay</source>
+        <translation>Прекратить добавление фотографий; уже добавленные останутся в списке</translation>
+    </message>
+    <message>
+        <source>Loading photos: %1 of %2</source>
+        <translation>Загрузка фотографий: %1 из %2</translation>
+    </message>
+    <message>
+        <source>Loading stopped</source>
+        <translation>Загрузка остановлена</translation>
+    </message>
 </context>
 <context>
     <name>QualityDlg</name>
