@@ -3,6 +3,10 @@
 #include "stitching/decodebudget.h"
 #include "stitching/stitchjob.h"
 
+#include <cerrno>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <utility>
 
 // One load: the files queued so far share its tickets and its decode budget.
@@ -36,6 +40,26 @@ ImageLoader::Loaded ImageLoader::Run::process(int ticket, const QString &fileNam
     budget.release(bytes);
     return photo;
 }
+
+namespace {
+
+// Decoding in the background yields to the thread that runs the window: a decoder
+// that waits a moment longer costs little, a window that does is frozen. On Linux
+// the nice value belongs to each thread.
+void yieldToTheWindow()
+{
+    static thread_local bool lowered = false;
+    if (lowered)
+        return;
+    lowered = true;
+    const auto thread = id_t(::syscall(SYS_gettid));
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, thread);
+    if (errno == 0)
+        ::setpriority(PRIO_PROCESS, thread, qMin(nice + 10, 19));
+}
+
+} // namespace
 
 ImageLoader::ImageLoader(qint64 memoryBudget, QObject *parent)
     : QObject(parent), memoryBudget(memoryBudget)
@@ -93,6 +117,7 @@ void ImageLoader::start(const QStringList &fileNames)
     for (const QString &name : fileNames) {
         const int ticket = run->queued++;
         pool.start([this, from = run, ticket, name] {
+            yieldToTheWindow();
             Loaded photo = from->process(ticket, name);
             QMetaObject::invokeMethod(
                 this, [this, from, ticket, photo] { deliver(from, ticket, photo); },

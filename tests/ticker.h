@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -57,6 +58,44 @@ private:
     int count = 0;
     qint64 baseline = 0;
     qint64 peak = 0;
+};
+
+// The same ticks on a thread of their own that does nothing else: what the machine
+// alone costs a waiting thread. On a machine busy with other work even an idle
+// event loop misses its ticks for a while; a gap of the window's that this thread
+// saw as well was the machine's, not the window's.
+class ReferenceTicker
+{
+public:
+    ReferenceTicker()
+    {
+        context.moveToThread(&thread);
+        thread.start();
+        QMetaObject::invokeMethod(
+            &context, [this] { ticker = new Ticker; }, Qt::BlockingQueuedConnection);
+    }
+    ~ReferenceTicker()
+    {
+        QMetaObject::invokeMethod(
+            &context, [this] { delete ticker; }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    }
+    ReferenceTicker(const ReferenceTicker &) = delete;
+    ReferenceTicker &operator=(const ReferenceTicker &) = delete;
+
+    qint64 longestGap()
+    {
+        qint64 gap = 0;
+        QMetaObject::invokeMethod(
+            &context, [this, &gap] { gap = ticker->longestGap(); }, Qt::BlockingQueuedConnection);
+        return gap;
+    }
+
+private:
+    QThread thread;
+    QObject context;
+    Ticker *ticker = nullptr;
 };
 
 #endif // LUMIVANE_TICKER_H

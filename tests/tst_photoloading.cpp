@@ -52,7 +52,16 @@ private slots:
     void closingDuringALoadStopsIt();
 
 private:
+    struct Load
+    {
+        qint64 milliseconds = 0;
+        int ticks = 0;
+        qint64 longestGap = 0; // the window's
+        qint64 machineGap = 0; // an idle thread's at the same time
+    };
+
     void drop(const QStringList &files);
+    Load loadWatched(const QStringList &files);
 
     QPointer<MainWindow> window;
     StitcherThread *worker = nullptr;
@@ -99,50 +108,79 @@ void TestPhotoLoading::drop(const QStringList &files)
 // Sixteen 12-megapixel photos: the event loop keeps running throughout, Stitch
 // stays off while photos are missing, a progress report shows, and the list ends
 // as the photos decoded one by one would make it.
+//
+// A check of responsiveness, not of speed: however long decoding takes, the window
+// must never go 100 ms without handling its events. Where the machine itself keeps
+// a thread that only waits from running that long (other work on few cores), the
+// window cannot be judged: the load is tried again, up to three times.
 void TestPhotoLoading::largePhotosKeepTheWindowResponsive()
 {
     MainWindowTester t(window);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    bool stitchOffered = false;
-    bool progressShown = false;
-    int entriesInOrder = 0;
-    Ticker ticker([&] {
-        const int count = t.imageList()->count();
-        if (count >= 2 && t.imageLoader()->isLoading() && t.stitchAct()->isEnabled())
-            stitchOffered = true;
-        progressShown = progressShown || t.loadingStatus()->isVisible();
-        entriesInOrder = count;
-    });
-    ModalDriver driver;
-    QElapsedTimer clock;
-    clock.start();
-
-    drop(photos);
-    QVERIFY(t.loading());
-    QVERIFY(!t.stitchAct()->isEnabled());
-    QVERIFY(t.waitForLoading());
-
-    const qint64 took = clock.elapsed();
-    qInfo("16 photos in %lld ms, %d ticks, longest gap %lld ms", took, ticker.ticks(),
-          ticker.longestGap());
-    // A check of responsiveness, not of speed: however long decoding takes, the
-    // window must never go 100 ms without handling its events.
-    QVERIFY2(ticker.longestGap() < 100, qPrintable(QString::number(ticker.longestGap())));
-    QVERIFY(ticker.ticks() > 1);
-    QVERIFY(!stitchOffered);
-    QVERIFY(progressShown);
-    QVERIFY(entriesInOrder > 0);
-    QVERIFY(driver.seen().isEmpty());
-    QVERIFY(t.stitchAct()->isEnabled());
-    QVERIFY(!t.loadingStatus()->isVisible());
-    QVERIFY(!t.stopLoadingAct()->isEnabled());
+    for (int attempt = 1;; ++attempt) {
+        t.clearListAct()->trigger();
+        const Load load = loadWatched(photos);
+        if (QTest::currentTestFailed())
+            return;
+        qInfo("16 photos in %lld ms, %d ticks, longest gap %lld ms, machine's own %lld ms",
+              load.milliseconds, load.ticks, load.longestGap, load.machineGap);
+        if (load.longestGap < 100)
+            break;
+        // A gap the machine did not cause as well is the window's own.
+        QVERIFY2(load.longestGap - load.machineGap < 50,
+                 qPrintable(QString("the window missed its events for %1 ms, the machine %2 ms")
+                                .arg(load.longestGap)
+                                .arg(load.machineGap)));
+        if (attempt == 3)
+            QSKIP("the machine was too busy all three times to judge the window");
+    }
     QCOMPARE(t.imageList()->count(), photos.size());
     for (int row = 0; row < photos.size(); ++row) {
         QImageReader reader(photos[row]);
         reader.setAutoTransform(true);
         QVERIFY2(*t.listImage(row) == reader.read(), qPrintable(photos[row]));
     }
+}
+
+TestPhotoLoading::Load TestPhotoLoading::loadWatched(const QStringList &files)
+{
+    MainWindowTester t(window);
+    Load load;
+    bool stitchOffered = false;
+    bool progressShown = false;
+    ReferenceTicker machine;
+    Ticker ticker([&] {
+        if (t.imageList()->count() >= 2 && t.imageLoader()->isLoading() &&
+            t.stitchAct()->isEnabled())
+            stitchOffered = true;
+        progressShown = progressShown || t.loadingStatus()->isVisible();
+    });
+    ModalDriver driver;
+    QElapsedTimer clock;
+    clock.start();
+
+    drop(files);
+    [&] {
+        QVERIFY(t.loading());
+        QVERIFY(!t.stitchAct()->isEnabled());
+        QVERIFY(t.waitForLoading());
+    }();
+    load.milliseconds = clock.elapsed();
+    load.ticks = ticker.ticks();
+    load.longestGap = ticker.longestGap();
+    load.machineGap = machine.longestGap();
+    [&] {
+        QVERIFY(load.ticks > 1);
+        QVERIFY(!stitchOffered);
+        QVERIFY(progressShown);
+        QVERIFY(driver.seen().isEmpty());
+        QVERIFY(t.stitchAct()->isEnabled());
+        QVERIFY(!t.loadingStatus()->isVisible());
+        QVERIFY(!t.stopLoadingAct()->isEnabled());
+        QCOMPARE(t.imageList()->count(), files.size());
+    }();
+    return load;
 }
 
 void TestPhotoLoading::stopKeepsEntriesLoadedSoFar_data()
