@@ -618,6 +618,8 @@ void TestImageList::dropOnList(QMimeData *mime, const QPoint &pos)
     QApplication::sendEvent(viewport, &move);
     QDropEvent event(pos, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &event);
+    // Files dropped on the list arrive in the background.
+    QVERIFY(MainWindowTester(window).waitForLoading());
 }
 
 void TestImageList::entryKnowsItsFile_data()
