@@ -1,6 +1,7 @@
 #ifndef LUMIVANE_MAINWINDOW_H
 #define LUMIVANE_MAINWINDOW_H
 
+#include "mainwindow/panoramawriter.h"
 #include "stitching/imageloader.h"
 #include "stitching/photometadata.h"
 
@@ -155,6 +156,7 @@ private:
     // lens and date, saved with the panorama.
     QString resultSourceFile;
     PhotoMetadata resultMetadata;
+    PanoramaWriter panoramaWriter;
     // Memory one photo or one panorama may take; 0 means what the system has free.
     qint64 memoryBudget = 0;
     ImageLoader *imageLoader = nullptr;

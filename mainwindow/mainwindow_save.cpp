@@ -2,7 +2,6 @@
 
 #include "dialogs/qualitydlg.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/panoramawriter.h"
 #include "view/imageviewer.h"
 
 #include <QClipboard>
@@ -50,7 +49,8 @@ bool MainWindow::saveFile(const QString &fileName, int quality)
     // The window can stay marked modified after a failed stitch dropped the image;
     // there is nothing to write then, and that must not pass for a save.
     const QImage *image = imageViewer->image();
-    if (!image || !PanoramaWriter::write(*image, fileName, quality, resultMetadata)) {
+    // A file that could not be written keeps its encoded bytes for the next try.
+    if (!image || !panoramaWriter.save(*image, fileName, quality, resultMetadata)) {
         QMessageBox::warning(this, QString(), tr("Cannot write file %1.").arg(fileName),
                              QMessageBox::Ok, QMessageBox::NoButton);
         return false;
@@ -93,6 +93,7 @@ void MainWindow::closeImage()
     if (!maybeSave())
         return;
     imageViewer->setImage(nullptr);
+    panoramaWriter.forget();
     setCurrentFile(QString());
     updateActions();
 }

@@ -35,6 +35,7 @@ void MainWindow::stitch()
     progressDlg->show();
     rectTracker->hide();
     imageViewer->setImage(nullptr);
+    panoramaWriter.forget();
     stitcherThread->start(QThread::InheritPriority);
 }
 

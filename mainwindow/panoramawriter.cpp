@@ -1,31 +1,11 @@
 #include "mainwindow/panoramawriter.h"
 
+#include "stitching/safefilewriter.h"
+
 #include <QBuffer>
 #include <QColorSpace>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
-
-namespace {
-
-// The colour profile travels with the image into the encoded bytes, and EXIF is
-// added where the format has room for it (JPEG, PNG, TIFF); for others the
-// encoder's bytes are written as they are.
-bool encode(const QImage &image, const QByteArray &format, int quality,
-            const PhotoMetadata &metadata, QByteArray *bytes)
-{
-    QBuffer buffer(bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(quality);
-    if (!writer.write(image))
-        return false;
-    buffer.close();
-    metadata.writeInto(*bytes, PhotoMetadata::softwareName(), image.colorSpace().iccProfile());
-    return true;
-}
-
-} // namespace
 
 QByteArray PanoramaWriter::formatForFileName(const QString &fileName)
 {
@@ -35,25 +15,57 @@ QByteArray PanoramaWriter::formatForFileName(const QString &fileName)
     return suffix;
 }
 
+// The colour profile travels with the image into the encoded bytes, and EXIF is
+// added where the format has room for it (JPEG, PNG, TIFF); for others the
+// encoder's bytes are written as they are.
+QByteArray PanoramaWriter::encode(const QImage &image, const QByteArray &format, int quality,
+                                  const PhotoMetadata &metadata)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    if (!writer.write(image))
+        return QByteArray();
+    buffer.close();
+    metadata.writeInto(bytes, PhotoMetadata::softwareName(), image.colorSpace().iccProfile());
+    return bytes;
+}
+
 bool PanoramaWriter::write(const QImage &image, const QString &fileName, int quality,
                            const PhotoMetadata &metadata)
 {
     const QByteArray format = formatForFileName(fileName);
-    QByteArray bytes;
-    if (format.isEmpty() || image.isNull() || !encode(image, format, quality, metadata, &bytes))
+    if (format.isEmpty() || image.isNull())
         return false;
-    // The save file refuses a target the user may not write, as a plain write would.
-    QSaveFile file(fileName);
-    // A file the user may write in a folder where no temporary file can be made is
-    // written in place, as the only way to save there at all.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
+    const QByteArray bytes = encode(image, format, quality, metadata);
+    return !bytes.isEmpty() && SafeFileWriter::write(bytes, fileName);
+}
+
+bool PanoramaWriter::save(const QImage &image, const QString &fileName, int quality,
+                          const PhotoMetadata &metadata)
+{
+    const QByteArray format = formatForFileName(fileName);
+    if (format.isEmpty() || image.isNull())
         return false;
-    // commit() does not look at the error of its own final flush: a small file still
-    // in the write buffer would replace the target empty on a full disk.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
+    if (unwritten.isEmpty() || unwrittenImage != image.cacheKey() || unwrittenFormat != format ||
+        unwrittenQuality != quality) {
+        forget();
+        unwritten = encode(image, format, quality, metadata);
+        unwrittenImage = image.cacheKey();
+        unwrittenFormat = format;
+        unwrittenQuality = quality;
     }
-    return file.commit();
+    if (unwritten.isEmpty() || !SafeFileWriter::write(unwritten, fileName))
+        return false;
+    forget();
+    return true;
+}
+
+void PanoramaWriter::forget()
+{
+    unwritten = QByteArray();
+    unwrittenImage = 0;
+    unwrittenFormat.clear();
 }

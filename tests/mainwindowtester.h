@@ -103,6 +103,7 @@ public:
     bool stitching() const { return w->stitching(); }
     QString stitchFailure() const { return w->stitchFailure; }
     qint64 &memoryBudget() { return w->memoryBudget; }
+    PanoramaWriter &panoramaWriter() { return w->panoramaWriter; }
     bool saveFile(const QString &fileName, int quality) { return w->saveFile(fileName, quality); }
     void setCurrentFile(const QString &fileName) { w->setCurrentFile(fileName); }
     bool maybeSave() { return w->maybeSave(); }

@@ -1,6 +1,7 @@
 // Save As, the write step, the unsaved-changes prompt, Close, the close request and
 // Copy to Clipboard, driven through the real window with scripted dialog answers.
 
+#include "filesystemfaults.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/startup.h"
 #include "mainwindowtester.h"
@@ -109,33 +110,6 @@ double meanDifference(const QImage &a, const QImage &b)
     return sum / (3.0 * x.width() * x.height());
 }
 
-// Root writes anywhere: checks of file permissions run as an ordinary user. The real
-// ids change too, since access() asks about them; the saved ids stay root's, so the
-// test can come back.
-class OrdinaryUser
-{
-public:
-    OrdinaryUser()
-    {
-        if (geteuid() != 0)
-            return;
-        groupSwitched = setresgid(65534, 65534, 0) == 0;
-        switched = groupSwitched && setresuid(65534, 65534, 0) == 0;
-    }
-    ~OrdinaryUser()
-    {
-        if (switched)
-            (void)setresuid(0, 0, 0);
-        if (groupSwitched)
-            (void)setresgid(0, 0, 0);
-    }
-    bool ok() const { return switched || geteuid() != 0; }
-
-private:
-    bool groupSwitched = false;
-    bool switched = false;
-};
-
 } // namespace
 
 class TestSaving : public QObject
@@ -164,6 +138,8 @@ private slots:
     void permissionDenied();
     void fullFileSystemKeepsOldFile_data();
     void fullFileSystemKeepsOldFile();
+    void lockedFolderAndFullDiskKeepOldFile_data();
+    void lockedFolderAndFullDiskKeepOldFile();
     void overwriteReplacesFile();
     void currentFileIsCanonical();
     void fileSavedMessageExpires();
@@ -706,6 +682,66 @@ void TestSaving::fullFileSystemKeepsOldFile()
     QVERIFY(saveAs());
     QCOMPARE(QImage(old).size(), small.size());
     QCOMPARE(entries(dir), before);
+}
+
+void TestSaving::lockedFolderAndFullDiskKeepOldFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("png") << "old.png" << pngFilter;
+    QTest::newRow("jpeg") << "old.jpg" << jpegFilter;
+    QTest::newRow("bmp") << "old.bmp" << bmpFilter;
+    QTest::newRow("tiff") << "old.tif" << tiffFilter;
+}
+
+// The folder takes no temporary file, so the only way is to write in place, and
+// the disk is full: the old file stays as it was, byte for byte, and the encoded
+// panorama is kept, so that saving it elsewhere next writes exactly those bytes.
+void TestSaving::lockedFolderAndFullDiskKeepOldFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
+    MainWindowTester t(window);
+    QCOMPARE(chmod(QFile::encodeName(tmp->path()), 0755), 0);
+    const QString dir = path("full");
+    if (!mountTmpfs(dir, "size=96k"))
+        QSKIP("this user cannot mount a file system");
+    const QString old = dir + "/" + name;
+    QVERIFY(patternImage(16, 16).save(old));
+    QCOMPARE(chmod(QFile::encodeName(old), 0666), 0);
+    const QByteArray oldBytes = readAll(old);
+    QFile filler(dir + "/filler");
+    QVERIFY(filler.open(QIODevice::WriteOnly));
+    const qint64 room = QStorageInfo(dir).bytesAvailable() - 8192;
+    QCOMPARE(filler.write(QByteArray(int(room), 'x')), room);
+    filler.close();
+    QCOMPARE(chmod(QFile::encodeName(dir), 0555), 0);
+    const QImage image = noiseImage(300, 200);
+    showResult(image);
+
+    {
+        OrdinaryUser user;
+        if (!user.ok())
+            QSKIP("cannot act as an ordinary user");
+        expectWriteFailure(old, filter == jpegFilter ? QStringList{"QualityDlg", "QMessageBox"}
+                                                     : QStringList{"QMessageBox"});
+    }
+    QCOMPARE(readAll(old), oldBytes);
+    QCOMPARE(entries(dir), (QStringList{"filler", name}));
+    QVERIFY(t.panoramaWriter().holdsUnwrittenFile());
+
+    // Elsewhere, the kept bytes are written as they are.
+    const QString elsewhere = path("elsewhere." + QFileInfo(name).suffix());
+    answerFileDialog(elsewhere, filter);
+    ModalDriver driver;
+    if (filter == jpegFilter)
+        driver.then(ModalDriver::quality(70, true));
+    QVERIFY(saveAs());
+    QVERIFY(!t.panoramaWriter().holdsUnwrittenFile());
+    const QByteArray format = PanoramaWriter::formatForFileName(elsewhere);
+    const int quality = t.qualityDlg()->slider->value();
+    QCOMPARE(readAll(elsewhere), PanoramaWriter::encode(image, format, quality, PhotoMetadata()));
+    QCOMPARE(chmod(QFile::encodeName(dir), 0755), 0);
 }
 
 void TestSaving::overwriteReplacesFile()
