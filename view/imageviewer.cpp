@@ -70,12 +70,25 @@ ImageViewer::~ImageViewer()
     delete m_image;
 }
 
+// Without an image the viewer must neither keep the old pixels on screen nor hold
+// the scroll area open at the old image's scaled size. A new image keeps the size
+// until the next zoom, so a crop shows centred where the whole image was.
 void ImageViewer::setImage(QImage *image)
 {
     delete m_image;
     m_image = image;
-    if (m_image)
-        update();
+    if (!m_image)
+        setMinimumSize(0, 0);
+    update();
+}
+
+QImage *ImageViewer::takeImage()
+{
+    QImage *image = m_image;
+    m_image = nullptr;
+    setMinimumSize(0, 0);
+    update();
+    return image;
 }
 
 void ImageViewer::setZoomFactor(float factor)

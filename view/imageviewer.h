@@ -17,7 +17,10 @@ public:
     explicit ImageViewer(QWidget *parent);
     ~ImageViewer() override;
 
+    // Deletes the image held before; a null image leaves the viewer empty.
     void setImage(QImage *image);
+    // Gives up the image without deleting it: the caller owns it from now on.
+    QImage *takeImage();
     QImage *image() const { return m_image; }
 
     float zoomFactor() const { return m_zoomFactor; }
