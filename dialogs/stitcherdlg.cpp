@@ -1,6 +1,7 @@
 #include "dialogs/stitcherdlg.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -23,8 +24,12 @@ StitcherDlg::StitcherDlg(QWidget *parent) : QDialog(parent)
     // default items cannot say how wide they need to be.
     surfaceCombo->setItemDelegate(new QStyledItemDelegate(surfaceCombo));
 
+    cropCheck = new QCheckBox(tr("Crop to the filled area"), this);
+    cropCheck->setChecked(true);
+
     auto *formLayout = new QFormLayout;
     formLayout->addRow(tr("Warp surface"), surfaceCombo);
+    formLayout->addRow(QString(), cropCheck);
 
     auto *buttonBox =
         new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal);
@@ -90,4 +95,14 @@ void StitcherDlg::fitSurfaceNames()
 QString StitcherDlg::warpSurface() const
 {
     return surfaceCombo->itemData(surfaceCombo->currentIndex(), Qt::UserRole).toString();
+}
+
+bool StitcherDlg::cropToFilledArea() const
+{
+    return cropCheck->isChecked();
+}
+
+void StitcherDlg::setCropToFilledArea(bool crop)
+{
+    cropCheck->setChecked(crop);
 }

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QComboBox;
 
 // Asks for the warp surface of the next panorama. The choice lives in the combo
@@ -16,6 +17,9 @@ public:
 
     // The key of the chosen surface ("plane", "cylindrical", ...), never a display text.
     QString warpSurface() const;
+    // Whether a new panorama's crop starts on its filled area (remembered in the settings).
+    bool cropToFilledArea() const;
+    void setCropToFilledArea(bool crop);
 
     void setVisible(bool visible) override;
 
@@ -24,6 +28,7 @@ private:
     void fitSurfaceNames();
 
     QComboBox *surfaceCombo;
+    QCheckBox *cropCheck;
 };
 
 #endif // LUMIVANE_STITCHERDLG_H

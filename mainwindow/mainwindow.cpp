@@ -4,6 +4,7 @@
 #include "dialogs/qualitydlg.h"
 #include "dialogs/stitcherdlg.h"
 #include "mainwindow/imagelistwidget.h"
+#include "mainwindow/photolistdelegate.h"
 #include "stitching/stitcherthread.h"
 #include "view/draggablescrollarea.h"
 #include "view/imageviewer.h"
@@ -16,6 +17,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
@@ -34,7 +36,17 @@ MainWindow::MainWindow()
 
     progressDlg = new QProgressDialog(tr("Stitching..."), tr("Cancel"), 0, 0, this,
                                       Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    // Cancel asks the worker to stop; the dialog stays until it has, so it must not
+    // reset and hide itself as QProgressDialog's own cancel() would. The toolkit's
+    // button goes first, with its Escape shortcut: a second one would make Escape
+    // ambiguous and do nothing.
     progressDlg->setCancelButton(nullptr);
+    stitchCancelButton = new QPushButton(tr("Cancel"), progressDlg);
+    progressDlg->setCancelButton(stitchCancelButton);
+    // The toolkit made that connection by name; only a disconnect by name undoes it.
+    disconnect(progressDlg, SIGNAL(canceled()), progressDlg, SLOT(cancel()));
+    connect(progressDlg, &QProgressDialog::canceled, this, &MainWindow::cancelStitch);
+    connect(this, &MainWindow::stageProgress, this, &MainWindow::threadStage);
     // A fresh QProgressDialog shows itself after its minimum duration; it must only
     // appear when a stitch starts.
     progressDlg->reset();
@@ -77,6 +89,13 @@ MainWindow::MainWindow()
             &MainWindow::updatePhotoCount);
     connect(imageList->model(), &QAbstractItemModel::modelReset, this,
             &MainWindow::updatePhotoCount);
+    // Marks of photos left out of the last panorama stop being true once the list changes.
+    photoDelegate = new PhotoListDelegate(imageList);
+    imageList->setItemDelegate(photoDelegate);
+    QAbstractItemModel *listModel = imageList->model();
+    connect(listModel, &QAbstractItemModel::rowsInserted, this, &MainWindow::clearListMarks);
+    connect(listModel, &QAbstractItemModel::rowsRemoved, this, &MainWindow::clearListMarks);
+    connect(listModel, &QAbstractItemModel::rowsMoved, this, &MainWindow::clearListMarks);
 
     setMinimumSize(800, 600);
     setCentralWidget(scrollArea);

@@ -7,10 +7,15 @@
 
 #include <QMainWindow>
 #include <QRect>
+#include <QVector>
 
+#include <array>
+#include <atomic>
 #include <functional>
 
 class AboutDlg;
+class PhotoListDelegate;
+class QPushButton;
 class DraggableScrollArea;
 class ImageViewer;
 class LoadingStatus;
@@ -47,6 +52,8 @@ public:
 
 signals:
     void progress(int val);
+    // Where the running stitch is: a stage of StitchProgress and its count.
+    void stageProgress(int stage, int done, int total);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -83,6 +90,9 @@ private slots:
     void loadingProgressed(int handedOver, int queued);
     void loadingFinished();
     void cancelLoading();
+    void threadStage(int stage, int done, int total);
+    void cancelStitch();
+    void clearListMarks();
 
 private:
     void createActions();
@@ -114,6 +124,14 @@ private:
     // True from the start of a stitch until stitchingFinished() has run: the worker
     // reads the list and writes the result then, so the window must not change or close.
     bool stitching() const { return stitchRunning; }
+    void stashResult();
+    bool restoreStashedResult();
+    void restoreZoomActions();
+    void discardStashedResult();
+    void showNewResult();
+    void startCrop();
+    void markLeftOutPhotos();
+    void askToCancelAndClose(QCloseEvent *event);
     bool saveFile(const QString &fileName, int quality);
     void setCurrentFile(const QString &fileName);
     bool maybeSave();
@@ -150,6 +168,10 @@ private:
     QRect cropRect;
     StitcherThread *stitcherThread = nullptr;
     bool stitchRunning = false;
+    // Set by Cancel, read by the worker at each of its checkpoints.
+    std::atomic_bool stitchCancel{false};
+    // The user asked to close the window while a stitch ran; it closes once cancelled.
+    bool closeAfterStitch = false;
     // Why the last stitch failed, written by the worker; empty after a success.
     QString stitchFailure;
     // The file of the panorama's first photo, written by the worker, and its camera,
@@ -157,6 +179,26 @@ private:
     QString resultSourceFile;
     PhotoMetadata resultMetadata;
     PanoramaWriter panoramaWriter;
+    // Written by the worker with the result: the stitch was cancelled, what became of
+    // each list entry (PhotoStitcher::Fate), and the crop the panorama should start on.
+    bool stitchCancelled = false;
+    QVector<int> stitchFates;
+    QRect stitchCropRect;
+    bool stitchCropFilled = false;
+    // The result shown when the stitch began, with its view, kept until the new
+    // result replaces it or put back when there is none.
+    struct StashedResult
+    {
+        QImage *image = nullptr;
+        QRect cropRect;
+        float zoom = 1.0f;
+        QPoint scroll;
+        bool modified = false;
+        std::array<bool, 3> zoomActions = {}; // Zoom In, Zoom Out, Normal View enabled
+    };
+    StashedResult stashed;
+    PhotoListDelegate *photoDelegate = nullptr;
+    QPushButton *stitchCancelButton = nullptr;
     // Memory one photo or one panorama may take; 0 means what the system has free.
     qint64 memoryBudget = 0;
     ImageLoader *imageLoader = nullptr;

@@ -108,8 +108,13 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     writeSettings();
     // The worker reads the list and writes the result into this window until the
-    // result has been taken back; the window must outlive the run.
-    if (stitching() || !maybeSave()) {
+    // result has been taken back; the window must outlive the run, so it only
+    // offers to cancel the stitch and closes once that is done.
+    if (stitching()) {
+        askToCancelAndClose(event);
+        return;
+    }
+    if (!maybeSave()) {
         event->ignore();
         return;
     }

@@ -1,7 +1,9 @@
-// What the window remembers from run to run: the JPEG quality last accepted, and
-// where the window was, how large, and how its dock and tool bars were laid out.
+// What the window remembers from run to run: the JPEG quality last accepted,
+// whether a new panorama's crop starts on its filled area, and where the window
+// was, how large, and how its dock and tool bars were laid out.
 
 #include "dialogs/qualitydlg.h"
+#include "dialogs/stitcherdlg.h"
 #include "mainwindow/mainwindow.h"
 
 #include <QGuiApplication>
@@ -17,6 +19,7 @@ void MainWindow::readSettings()
     defaultQuality = settings.value("DefaultQuality", 80).toInt();
     const QByteArray geometry = settings.value("Geometry").toByteArray();
     const QByteArray state = settings.value("WindowState").toByteArray();
+    stitcherDlg->setCropToFilledArea(settings.value("CropToFilledArea", true).toBool());
     settings.endGroup();
     qualityDlg->slider->setValue(defaultQuality);
 
@@ -33,6 +36,7 @@ void MainWindow::writeSettings()
     settings.setValue("DefaultQuality", defaultQuality);
     settings.setValue("Geometry", saveGeometry());
     settings.setValue("WindowState", saveState());
+    settings.setValue("CropToFilledArea", stitcherDlg->cropToFilledArea());
     settings.endGroup();
 }
 

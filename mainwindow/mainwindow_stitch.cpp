@@ -3,18 +3,23 @@
 #include "dialogs/stitcherdlg.h"
 #include "mainwindow/listentry.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/photolistdelegate.h"
 #include "stitching/photostitcher.h"
 #include "stitching/stitcherthread.h"
+#include "view/draggablescrollarea.h"
 #include "view/imageviewer.h"
 #include "view/recttracker.h"
 
-#include <QKeyEvent>
+#include <QAction>
+#include <QCloseEvent>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTimer>
 
-#include <algorithm>
-#include <memory>
 #include <new>
 
 void MainWindow::stitch()
@@ -22,27 +27,44 @@ void MainWindow::stitch()
     // The worker reads the list, which must hold every photo and stay as it is.
     if (stitching() || imageLoader->isLoading())
         return;
+    // A new stitch replaces the panorama; one that is not saved is asked about first.
+    if (!maybeSave())
+        return;
     if (!stitcherDlg->exec())
         return;
+    clearListMarks();
+    stitchCancel = false;
     stitchRunning = true;
     // Keeps Escape and close requests from taking the busy dialog away mid-run.
     progressDlg->installEventFilter(this);
     // Reaching 100 must not hide the dialog while the result is still being built.
     progressDlg->setAutoReset(false);
+    progressDlg->setLabelText(tr("Stitching..."));
     progressDlg->setMinimum(0);
     progressDlg->setMaximum(0);
+    stitchCancelButton->setEnabled(true);
     progressDlg->setModal(true);
     progressDlg->show();
     rectTracker->hide();
-    imageViewer->setImage(nullptr);
-    panoramaWriter.forget();
+    stashResult();
     stitcherThread->start(QThread::InheritPriority);
+}
+
+void MainWindow::cancelStitch()
+{
+    if (!stitching() || stitchCancel)
+        return;
+    stitchCancel = true;
+    progressDlg->setLabelText(tr("Cancelling..."));
+    stitchCancelButton->setEnabled(false);
 }
 
 void MainWindow::stitchImages()
 {
     resultImage = nullptr;
     stitchFailure.clear();
+    stitchCancelled = false;
+    stitchFates.clear();
     // An exception must not escape the worker thread: it would end the process and
     // the user's work with it.
     try {
@@ -68,16 +90,21 @@ void MainWindow::runStitchJob()
 
     PhotoStitcher stitcher(stitcherDlg->warpSurface());
     stitcher.setMemoryBudget(memoryBudget);
-    // Emitted on the worker, so the busy dialog hears of it through a queued call.
-    stitcher.setStageHandler(
-        [this](const StitchProgress::Report &report) { emit progress(report.percent); });
+    stitcher.setCancelFlag(&stitchCancel);
+    // Emitted on the worker, so the busy dialog hears of it through queued calls.
+    stitcher.setStageHandler([this](const StitchProgress::Report &report) {
+        emit stageProgress(int(report.stage), report.done, report.total);
+        emit progress(report.percent);
+    });
     PhotoStitcher::Result result = stitcher.stitch(photos);
 
     switch (result.outcome) {
     case StitchJob::Outcome::Ok:
         break;
-    case StitchJob::Outcome::NeedMoreImages:
     case StitchJob::Outcome::Cancelled:
+        stitchCancelled = true;
+        return;
+    case StitchJob::Outcome::NeedMoreImages:
         stitchFailure = tr("Cannot stitch, not enough key points.");
         return;
     case StitchJob::Outcome::NotEnoughMemory:
@@ -94,26 +121,140 @@ void MainWindow::runStitchJob()
     const QListWidgetItem *first =
         imageList->item(int(result.fates.indexOf(PhotoStitcher::Fate::Joined)));
     resultSourceFile = first ? first->data(ListEntry::FilePathRole).toString() : QString();
+    for (PhotoStitcher::Fate fate : result.fates)
+        stitchFates << int(fate);
+    stitchCropRect = result.crop.rect;
+    stitchCropFilled = result.crop.filled;
     cropRect = QRect(0, 0, result.panorama.width(), result.panorama.height());
     resultImage = new QImage(std::move(result.panorama));
 }
 
 void MainWindow::stitchingFinished()
 {
+    bool restored = false;
     if (resultImage) {
         resultMetadata = PhotoMetadata::fromFile(resultSourceFile);
-        imageViewer->setImage(resultImage);
-        rectTracker->show();
-        zoomToFit();
-        setWindowModified(true);
+        discardStashedResult();
+        showNewResult();
     } else {
-        const QString text =
-            stitchFailure.isEmpty() ? tr("Cannot stitch, not enough key points.") : stitchFailure;
-        QMessageBox::warning(this, QString(), text, QMessageBox::Ok, QMessageBox::NoButton);
+        restored = restoreStashedResult();
+        if (!stitchCancelled) {
+            const QString text = stitchFailure.isEmpty()
+                                     ? tr("Cannot stitch, not enough key points.")
+                                     : stitchFailure;
+            QMessageBox::warning(this, QString(), text, QMessageBox::Ok, QMessageBox::NoButton);
+        }
     }
     updateActions();
+    if (!resultImage && restored)
+        restoreZoomActions();
     stitchRunning = false;
     progressDlg->reset();
+    if (closeAfterStitch) {
+        closeAfterStitch = false;
+        // After the run has fully ended, as if the user closed the window again.
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+void MainWindow::showNewResult()
+{
+    imageViewer->setImage(resultImage);
+    rectTracker->show();
+    zoomToFit();
+    setWindowModified(true);
+    markLeftOutPhotos();
+    startCrop();
+}
+
+// The crop starts on the largest rectangle of real pixels, so one Crop leaves no
+// black border; where that rectangle would keep too little, on the whole panorama.
+void MainWindow::startCrop()
+{
+    const int joined = int(stitchFates.count(int(PhotoStitcher::Fate::Joined)));
+    QString message = tr("Stitched %1 of %2 photos.").arg(joined).arg(imageList->count());
+    if (stitcherDlg->cropToFilledArea()) {
+        if (stitchCropFilled)
+            cropRect = stitchCropRect;
+        else
+            message += ' ' + tr("The crop starts on the whole panorama: the filled area would "
+                                "keep less than half of it.");
+    }
+    rectTracker->setTrackRect(imageViewer->mapFromImage(cropRect));
+    statusBar()->showMessage(message);
+}
+
+void MainWindow::markLeftOutPhotos()
+{
+    for (int row = 0; row < imageList->count() && row < stitchFates.size(); ++row) {
+        QString reason;
+        switch (PhotoStitcher::Fate(stitchFates[row])) {
+        case PhotoStitcher::Fate::Joined:
+            continue;
+        case PhotoStitcher::Fate::NoOverlap:
+            reason = tr("Not in the panorama: it overlaps none of the others");
+            break;
+        case PhotoStitcher::Fate::TooSmall:
+            reason = tr("Not in the panorama: it is too small to match (less than %1 pixels "
+                        "on a side)")
+                         .arg(PhotoStitcher::minimumSide);
+            break;
+        }
+        imageList->item(row)->setData(PhotoListDelegate::LeftOutRole, reason);
+    }
+}
+
+void MainWindow::clearListMarks()
+{
+    for (int row = 0; row < imageList->count(); ++row)
+        imageList->item(row)->setData(PhotoListDelegate::LeftOutRole, QVariant());
+}
+
+// The viewer gives up the current result for the time of the stitch; it comes back
+// exactly as it was (crop, zoom, scroll position, modified flag) unless a new
+// panorama replaces it.
+void MainWindow::stashResult()
+{
+    stashed.cropRect = cropRect;
+    stashed.zoom = imageViewer->zoomFactor();
+    stashed.scroll = QPoint(scrollArea->horizontalScrollBar()->value(),
+                            scrollArea->verticalScrollBar()->value());
+    stashed.modified = isWindowModified();
+    stashed.zoomActions = {zoomInAct->isEnabled(), zoomOutAct->isEnabled(),
+                           normalSizeAct->isEnabled()};
+    stashed.image = imageViewer->takeImage();
+}
+
+bool MainWindow::restoreStashedResult()
+{
+    if (!stashed.image)
+        return false;
+    imageViewer->setImage(stashed.image);
+    stashed.image = nullptr;
+    cropRect = stashed.cropRect;
+    imageViewer->setZoomFactor(stashed.zoom);
+    scrollArea->horizontalScrollBar()->setValue(stashed.scroll.x());
+    scrollArea->verticalScrollBar()->setValue(stashed.scroll.y());
+    rectTracker->setTrackRect(imageViewer->mapFromImage(cropRect));
+    setWindowModified(stashed.modified);
+    return true;
+}
+
+// The zoom actions as they were before the stitch: updateActions() knows nothing of
+// the zoom limits.
+void MainWindow::restoreZoomActions()
+{
+    zoomInAct->setEnabled(stashed.zoomActions[0]);
+    zoomOutAct->setEnabled(stashed.zoomActions[1]);
+    normalSizeAct->setEnabled(stashed.zoomActions[2]);
+}
+
+void MainWindow::discardStashedResult()
+{
+    delete stashed.image;
+    stashed.image = nullptr;
+    // Bytes kept from a failed save belong to the panorama that has just gone.
+    panoramaWriter.forget();
 }
 
 void MainWindow::threadProgress(int val)
@@ -129,16 +270,64 @@ void MainWindow::threadProgress(int val)
     progressDlg->setValue(val);
 }
 
+void MainWindow::threadStage(int stage, int done, int total)
+{
+    if (!stitching() || stitchCancel)
+        return;
+    QString text;
+    switch (StitchProgress::Stage(stage)) {
+    case StitchProgress::Stage::Features:
+        text = tr("Finding features (%1 of %2)").arg(qMin(done + 1, total)).arg(total);
+        break;
+    case StitchProgress::Stage::Matching:
+        text = tr("Matching photos");
+        break;
+    case StitchProgress::Stage::Estimating:
+        text = tr("Estimating cameras");
+        break;
+    case StitchProgress::Stage::Seams:
+        text = tr("Finding seams");
+        break;
+    case StitchProgress::Stage::Blending:
+        text = tr("Blending (%1 of %2)").arg(qMin(done + 1, total)).arg(total);
+        break;
+    case StitchProgress::Stage::Preparing:
+    case StitchProgress::Stage::Finishing:
+        text = tr("Stitching...");
+        break;
+    }
+    if (progressDlg->labelText() != text)
+        progressDlg->setLabelText(text);
+}
+
+// The busy dialog stays up until the worker has stopped and the window is back as
+// it was. A request to close it (Exit closes the active modal window first) is a
+// request to close the window. Escape reaches cancelStitch() through the dialog's
+// own shortcut for its Cancel button.
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == progressDlg && stitching()) {
-        if (event->type() == QEvent::Close) {
-            event->ignore();
-            return true;
-        }
-        if (event->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
-            return true;
+    if (watched == progressDlg && stitching() && event->type() == QEvent::Close) {
+        askToCancelAndClose(static_cast<QCloseEvent *>(event));
+        return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::askToCancelAndClose(QCloseEvent *event)
+{
+    event->ignore();
+    if (closeAfterStitch)
+        return;
+    QMessageBox box(QMessageBox::Question, QString(),
+                    tr("A panorama is being stitched.\nDo you want to cancel it and close?"),
+                    QMessageBox::NoButton, this);
+    QPushButton *yesButton = box.addButton(tr("Yes"), QMessageBox::YesRole);
+    QPushButton *noButton = box.addButton(tr("No"), QMessageBox::NoRole);
+    box.setDefaultButton(noButton);
+    box.setEscapeButton(noButton);
+    box.exec();
+    if (box.clickedButton() != yesButton || !stitching())
+        return;
+    closeAfterStitch = true;
+    cancelStitch();
 }

@@ -131,4 +131,6 @@ void MainWindow::crop()
     cropRect = cropped->rect();
     rectTracker->setTrackRect(imageViewer->mapFromImage(cropRect));
     rectTracker->show();
+    // The cropped panorama is not the one saved: closing must ask before dropping it.
+    setWindowModified(true);
 }

@@ -1,9 +1,10 @@
 #ifndef LUMIVANE_STITCHRUNNER_H
 #define LUMIVANE_STITCHRUNNER_H
 
-// Runs the Stitch command of a real window to its end without a person: it picks
-// the surface in the properties dialog, records and confirms every message box,
-// and leaves the busy dialog alone, as a user who can only wait would.
+// Runs the Stitch command of a real window to its end without a person: it lets an
+// unsaved panorama go when asked, picks the surface in the properties dialog,
+// records and confirms every message box, and leaves the busy dialog alone, as a
+// user who can only wait would.
 
 #include "mainwindowtester.h"
 
@@ -23,6 +24,7 @@ public:
         bool finished = false; // the window took the result back within the time
         QImage *result = nullptr;
         QStringList messages;
+        int unsavedQuestions = 0; // "The image has been modified..." answered No
         bool busyUpDuringMessage = true;
     };
 
@@ -54,7 +56,13 @@ private:
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible() || modal == t.progressDlg())
             return;
-        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal);
+            box && !t.progressDlg()->isVisible() && box->text().startsWith("The image has")) {
+            ++current.unsavedQuestions;
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == "No")
+                    button->click();
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             current.messages << box->text();
             current.busyUpDuringMessage =
                 current.busyUpDuringMessage && t.progressDlg()->isVisible();

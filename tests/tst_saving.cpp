@@ -988,9 +988,16 @@ void TestSaving::stitch(const QString &set)
         QVERIFY(t.addImageFile(folder.filePath(photo)));
     // Gone before the busy dialog can be taken for a dialog to answer.
     ModalDriver driver;
+    QStringList expected;
+    // An unsaved panorama is asked about first; going on drops it.
+    if (window->isWindowModified() && t.imageViewer()->image()) {
+        driver.then(ModalDriver::click("No"));
+        expected << "QMessageBox";
+    }
     driver.then([](QWidget *modal) { qobject_cast<QDialog *>(modal)->accept(); });
+    expected << "StitcherDlg";
     QMetaObject::invokeMethod(window, "stitch");
-    QCOMPARE(driver.classNames(), QStringList{"StitcherDlg"});
+    QCOMPARE(driver.classNames(), expected);
     QVERIFY(t.progressDlg()->isVisible());
 }
 
@@ -999,8 +1006,8 @@ void TestSaving::closeRequestWhileStitchingIsIgnored()
     MainWindowTester t(window);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    // The stitch drops this unsaved result at once, so only the run itself can keep
-    // the window from closing under the worker.
+    // The stitch sets this unsaved result aside while it runs, so only the run itself
+    // can keep the window from closing under the worker.
     showResult(patternImage());
     stitch("hill");
     if (QTest::currentTestFailed())
@@ -1008,9 +1015,20 @@ void TestSaving::closeRequestWhileStitchingIsIgnored()
     QVERIFY(!t.imageViewer()->image());
     QVERIFY(window->isWindowModified());
 
-    QVERIFY(!window->close());
-    t.exitAct()->trigger();
-    QVERIFY(window->isVisible());
+    {
+        // Asked whether to cancel the stitch; No keeps it running and the window open.
+        ModalDriver driver;
+        driver.then(ModalDriver::click("No"));
+        driver.then(ModalDriver::click("No"));
+        QVERIFY(!window->close());
+        t.exitAct()->trigger();
+        QVERIFY(window->isVisible());
+        QCOMPARE(driver.classNames(), (QStringList{"QMessageBox", "QMessageBox"}));
+        QCOMPARE(driver.seen().first().text,
+                 QString("A panorama is being stitched.\nDo you want to cancel it and close?"));
+        QCOMPARE(driver.seen().first().buttons, (QStringList{"Yes", "No"}));
+    }
+    QVERIFY(t.stitching());
     QCOMPARE(storedQuality(), 80);
 
     QTRY_VERIFY_WITH_TIMEOUT(!t.progressDlg()->isVisible(), 180000);

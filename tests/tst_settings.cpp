@@ -7,6 +7,7 @@
 #include "mainwindowtester.h"
 #include "modaldriver.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -44,6 +45,7 @@ private slots:
     void firstStartFillsMostOfTheScreen();
     void damagedLayoutIsIgnored_data();
     void damagedLayoutIsIgnored();
+    void cropChoiceSurvivesARestart();
 
 private:
     void createWindow();
@@ -289,9 +291,32 @@ void TestSettings::qualityAndWindowLayoutAreStored()
     QStringList keys = settings.allKeys();
     keys.sort();
     // Nothing else: not the surface, not the list, not the folders.
-    QCOMPARE(keys,
-             (QStringList{"Settings/DefaultQuality", "Settings/Geometry", "Settings/WindowState"}));
+    QCOMPARE(keys, (QStringList{"Settings/CropToFilledArea", "Settings/DefaultQuality",
+                                "Settings/Geometry", "Settings/WindowState"}));
     QCOMPARE(settings.value("Settings/DefaultQuality").toInt(), 80);
+    QCOMPARE(settings.value("Settings/CropToFilledArea").toBool(), true);
+}
+
+// "Crop to the filled area" is on at first; turned off, it stays off in the next run.
+void TestSettings::cropChoiceSurvivesARestart()
+{
+    createWindow();
+    auto *check = MainWindowTester(window).stitcherDlg()->findChild<QCheckBox *>();
+    QVERIFY(check);
+    QCOMPARE(check->text(), QString("Crop to the filled area"));
+    QVERIFY(check->isChecked());
+    check->setChecked(false);
+    QVERIFY(closeWindow());
+
+    createWindow();
+    check = MainWindowTester(window).stitcherDlg()->findChild<QCheckBox *>();
+    QVERIFY(!check->isChecked());
+    QVERIFY(!MainWindowTester(window).stitcherDlg()->cropToFilledArea());
+    check->setChecked(true);
+    QVERIFY(closeWindow());
+
+    createWindow();
+    QVERIFY(MainWindowTester(window).stitcherDlg()->cropToFilledArea());
 }
 
 void TestSettings::windowComesBackWhereItWasLeft()

@@ -12,9 +12,11 @@
 #include <QDropEvent>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -36,7 +38,8 @@ QStringList photosOf(const QString &name)
 }
 
 // Answers the properties dialog (picking a surface, then OK or Cancel) and records
-// and confirms every message box; the busy dialog is left alone.
+// every message box, confirming a message or giving the set answer to a question;
+// the busy dialog is left alone.
 class ModalWatcher
 {
 public:
@@ -55,8 +58,9 @@ public:
         timer.start();
     }
 
-    QString surface;    // key to choose; empty keeps the dialog's choice
-    bool accept = true; // OK or Cancel in the properties dialog
+    QString surface;       // key to choose; empty keeps the dialog's choice
+    bool accept = true;    // OK or Cancel in the properties dialog
+    QString answer = "No"; // the button a question gets
     int propertyDialogs = 0;
     QList<Box> boxes;
 
@@ -71,7 +75,13 @@ private:
             for (QAbstractButton *button : box->buttons())
                 seen.buttons << button->text();
             boxes << seen;
-            box->button(QMessageBox::Ok)->click();
+            if (QAbstractButton *ok = box->button(QMessageBox::Ok)) {
+                ok->click();
+                return;
+            }
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == answer)
+                    button->click();
         } else if (auto *dlg = qobject_cast<StitcherDlg *>(modal)) {
             ++propertyDialogs;
             if (!surface.isEmpty()) {
@@ -114,7 +124,7 @@ private slots:
     void cancelInThePropertiesDialogChangesNothing();
     void busyDialogHoldsDuringTheRun();
     void failureShowsTheMessage();
-    void failureAfterSuccessLeavesNoResult();
+    void failureAfterSuccessKeepsThePanorama();
     void surfaces_data();
     void surfaces();
 
@@ -193,7 +203,17 @@ void TestStitchFlow::successShowsThePanorama()
     QVERIFY(t.resultImage());
     QCOMPARE(t.imageViewer()->image(), t.resultImage());
     const QImage &pano = *t.resultImage();
-    QCOMPARE(t.cropRect(), QRect(0, 0, pano.width(), pano.height()));
+    // The crop starts inside the wavy borders: no black pixel on its edges.
+    const QRect crop = t.cropRect();
+    QVERIFY(pano.rect().contains(crop));
+    QVERIFY(crop.width() * crop.height() < pano.width() * pano.height());
+    for (int x = crop.left(); x <= crop.right(); ++x)
+        QVERIFY(pano.pixel(x, crop.top()) != qRgb(0, 0, 0) &&
+                pano.pixel(x, crop.bottom()) != qRgb(0, 0, 0));
+    for (int y = crop.top(); y <= crop.bottom(); ++y)
+        QVERIFY(pano.pixel(crop.left(), y) != qRgb(0, 0, 0) &&
+                pano.pixel(crop.right(), y) != qRgb(0, 0, 0));
+    QCOMPARE(window->statusBar()->currentMessage(), QString("Stitched 3 of 3 photos."));
     QVERIFY(pano.width() > 400);
     QVERIFY(!t.progressDlg()->isVisible());
     QVERIFY(t.rectTracker()->isVisible());
@@ -224,6 +244,7 @@ void TestStitchFlow::progressIsRealAndMonotonic()
     load("hill");
     ModalWatcher watcher(busy);
     QList<ProgressSeen> seen;
+    QSet<QString> labels;
     QObject context;
     // Queued behind the window's own handler, so it sees what that made of the value.
     connect(
@@ -234,6 +255,9 @@ void TestStitchFlow::progressIsRealAndMonotonic()
         },
         Qt::QueuedConnection);
 
+    const QRegularExpression stageLabel(
+        "^(Stitching\\.\\.\\.|Finding features \\([1-3] of 3\\)|Matching photos|"
+        "Estimating cameras|Finding seams|Blending \\([1-3] of 3\\))$");
     for (int run = 0; run < 2; ++run) {
         seen.clear();
         t.stitchAct()->trigger();
@@ -251,13 +275,20 @@ void TestStitchFlow::progressIsRealAndMonotonic()
             QCOMPARE(s.minimum, 0);
             QCOMPARE(s.maximum, 100);
             QVERIFY2(s.value >= last, qPrintable(QString("%1 after %2").arg(s.value).arg(last)));
-            QCOMPARE(s.label, QString("Stitching..."));
+            QVERIFY2(stageLabel.match(s.label).hasMatch(), qPrintable(s.label));
             QVERIFY(s.visible);
             last = s.value;
             distinct << s.value;
+            labels << s.label;
         }
         QCOMPARE(last, 100);
         QVERIFY(distinct.size() >= 3);
+        // Every stage named itself, with counts where it goes photo by photo.
+        for (const char *label : {"Finding features (1 of 3)", "Matching photos",
+                                  "Estimating cameras", "Finding seams", "Blending (3 of 3)"})
+            QVERIFY2(labels.contains(label), label);
+        // The next run asks about the unsaved panorama first; going on drops it.
+        watcher.answer = "No";
     }
 
     // A value that arrives with no stitch running must not bring the dialog back.
@@ -321,16 +352,13 @@ void TestStitchFlow::busyDialogHoldsDuringTheRun()
     QVERIFY(busy->isVisible());
     QVERIFY(busy->isModal());
 
-    QTest::keyClick(busy, Qt::Key_Escape);
-    QVERIFY(busy->isVisible());
-    QVERIFY(!busy->close());
-    QCloseEvent closeRequest;
-    QApplication::sendEvent(busy, &closeRequest);
-    QVERIFY(!closeRequest.isAccepted());
-    QVERIFY(busy->isVisible());
-    // Nor may the window itself go away under the worker.
+    // The window may not go away under the worker: it asks, and No keeps both.
     QVERIFY(!window->close());
     QVERIFY(window->isVisible());
+    QCOMPARE(watcher.boxes.size(), 1);
+    QCOMPARE(watcher.boxes.first().text,
+             QString("A panorama is being stitched.\nDo you want to cancel it and close?"));
+    QVERIFY(busy->isVisible());
 
     // The list must not change under the worker, whichever way a command arrives.
     QImage *first = t.listImage(0);
@@ -356,7 +384,7 @@ void TestStitchFlow::busyDialogHoldsDuringTheRun()
     QVERIFY(t.resultImage());
     QCOMPARE(t.imageViewer()->image(), t.resultImage());
     QVERIFY(!busy->isVisible());
-    QVERIFY(watcher.boxes.isEmpty());
+    QCOMPARE(watcher.boxes.size(), 1);
     QCOMPARE(t.imageList()->count(), 3);
 }
 
@@ -386,7 +414,8 @@ void TestStitchFlow::failureShowsTheMessage()
     QVERIFY(t.stitchAct()->isEnabled());
 }
 
-void TestStitchFlow::failureAfterSuccessLeavesNoResult()
+// A failed stitch puts the panorama shown before back, as it was, and says why.
+void TestStitchFlow::failureAfterSuccessKeepsThePanorama()
 {
     MainWindowTester t(window);
     load("pier");
@@ -394,8 +423,11 @@ void TestStitchFlow::failureAfterSuccessLeavesNoResult()
     runStitch(watcher);
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(t.resultImage());
+    QImage *result = t.resultImage();
+    QVERIFY(result);
     QVERIFY(window->isWindowModified());
+    const QRect crop = t.cropRect();
+    const float zoom = t.imageViewer()->zoomFactor();
 
     t.clearListAct()->trigger();
     load("no_overlap");
@@ -403,14 +435,16 @@ void TestStitchFlow::failureAfterSuccessLeavesNoResult()
     if (QTest::currentTestFailed())
         return;
 
-    QCOMPARE(watcher.boxes.size(), 1);
-    QCOMPARE(watcher.boxes.first().text, QString("Cannot stitch, not enough key points."));
+    // First the question about the unsaved panorama (answered No: go on), then the failure.
+    QCOMPARE(watcher.boxes.size(), 2);
+    QVERIFY(watcher.boxes.first().text.startsWith("The image has been modified."));
+    QCOMPARE(watcher.boxes.last().text, QString("Cannot stitch, not enough key points."));
     QVERIFY(!t.resultImage());
-    QVERIFY(!t.imageViewer()->image());
-    QVERIFY(!t.rectTracker()->isVisible());
-    for (QAction *action : resultActions())
-        QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
-    // The unsaved result is gone, but the window still says it was never saved.
+    QCOMPARE(t.imageViewer()->image(), result);
+    QCOMPARE(t.cropRect(), crop);
+    QCOMPARE(t.imageViewer()->zoomFactor(), zoom);
+    QVERIFY(t.rectTracker()->isVisible());
+    QVERIFY(t.saveAsAct()->isEnabled() && t.cropAct()->isEnabled());
     QVERIFY(window->isWindowModified());
 }
 
@@ -437,7 +471,7 @@ void TestStitchFlow::surfaces()
     QVERIFY(watcher.boxes.isEmpty());
     QVERIFY(t.resultImage());
     const QImage &pano = *t.resultImage();
-    QCOMPARE(t.cropRect(), QRect(0, 0, pano.width(), pano.height()));
+    QVERIFY(pano.rect().contains(t.cropRect()));
     QVERIFY(pano.width() > 400);
     QCOMPARE(t.imageViewer()->image(), t.resultImage());
     QVERIFY(t.rectTracker()->isVisible());

@@ -252,6 +252,7 @@ void TestStitchInputs::awkwardSets()
     if (QTest::currentTestFailed())
         return;
     t.memoryBudget() = qint64(512) << 20;
+    QImage *before = t.imageViewer()->image();
 
     const StitchRunner::Outcome outcome = StitchRunner(window).run(surface);
     t.memoryBudget() = 0;
@@ -272,9 +273,10 @@ void TestStitchInputs::awkwardSets()
         QCOMPARE(outcome.messages.size(), 1);
         QVERIFY2(fails.contains(outcome.messages.first()), qPrintable(outcome.messages.first()));
         QVERIFY(outcome.busyUpDuringMessage);
-        QVERIFY(!t.imageViewer()->image());
-        QVERIFY(!t.saveAsAct()->isEnabled());
-        QVERIFY(!t.rectTracker()->isVisible());
+        // What was shown before is back, untouched.
+        QCOMPARE(t.imageViewer()->image(), before);
+        QCOMPARE(t.saveAsAct()->isEnabled(), before != nullptr);
+        QCOMPARE(t.rectTracker()->isVisible(), before != nullptr);
     }
     QCOMPARE(t.imageList()->count(), sources.size());
     nextStitchWorks();
@@ -288,6 +290,7 @@ void TestStitchInputs::beyondTheMemoryBudget()
     fill({photo("pier", "1.jpg"), photo("pier", "2.jpg"), photo("pier", "3.jpg")});
     // A panorama of about 1100 x 400 needs well over 8 MB to compose.
     t.memoryBudget() = 8 << 20;
+    QImage *before = t.imageViewer()->image();
 
     const StitchRunner::Outcome outcome = StitchRunner(window).run();
 
@@ -295,7 +298,7 @@ void TestStitchInputs::beyondTheMemoryBudget()
     QVERIFY(outcome.finished);
     QVERIFY(!outcome.result);
     QCOMPARE(outcome.messages, QStringList{kNoMemory});
-    QVERIFY(!t.imageViewer()->image());
+    QCOMPARE(t.imageViewer()->image(), before);
     nextStitchWorks();
 }
 

@@ -52,6 +52,7 @@ pngs=(
     arrow-down:7:7
     arrow-up:7:7
     checkbox-indicator:16:16
+    left-out:64:64
 )
 desktop_sizes=(16 22 24 32 48 64 128 256)
 

@@ -322,6 +322,52 @@ Möchten Sie die Änderungen speichern?</translation>
         <source>Loading stopped</source>
         <translation>Laden abgebrochen</translation>
     </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Wird abgebrochen...</translation>
+    </message>
+    <message>
+        <source>Finding features (%1 of %2)</source>
+        <translation>Merkmale suchen (%1 von %2)</translation>
+    </message>
+    <message>
+        <source>Matching photos</source>
+        <translation>Fotos abgleichen</translation>
+    </message>
+    <message>
+        <source>Estimating cameras</source>
+        <translation>Kameras schätzen</translation>
+    </message>
+    <message>
+        <source>Finding seams</source>
+        <translation>Nähte suchen</translation>
+    </message>
+    <message>
+        <source>Blending (%1 of %2)</source>
+        <translation>Überblenden (%1 von %2)</translation>
+    </message>
+    <message>
+        <source>Stitched %1 of %2 photos.</source>
+        <translation>%1 von %2 Fotos zusammengefügt.</translation>
+    </message>
+    <message>
+        <source>The crop starts on the whole panorama: the filled area would keep less than half of it.</source>
+        <translation>Der Zuschnitt beginnt mit dem ganzen Panorama: Die gefüllte Fläche würde weniger als die Hälfte davon behalten.</translation>
+    </message>
+    <message>
+        <source>Not in the panorama: it overlaps none of the others</source>
+        <translation>Nicht im Panorama: Es überlappt keines der anderen Fotos</translation>
+    </message>
+    <message>
+        <source>Not in the panorama: it is too small to match (less than %1 pixels on a side)</source>
+        <translation>Nicht im Panorama: Es ist zu klein zum Abgleichen (weniger als %1 Pixel an einer Seite)</translation>
+    </message>
+    <message>
+        <source>A panorama is being stitched.
+Do you want to cancel it and close?</source>
+        <translation>Ein Panorama wird gerade zusammengefügt.
+Möchten Sie es abbrechen und schließen?</translation>
+    </message>
 </context>
 <context>
     <name>QualityDlg</name>
@@ -367,6 +413,17 @@ Möchten Sie die Änderungen speichern?</translation>
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Crop to the filled area</source>
+        <translation>Auf die gefüllte Fläche zuschneiden</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoListDelegate</name>
+    <message>
+        <source>Not in the panorama</source>
+        <translation>Nicht im Panorama</translation>
     </message>
 </context>
 </TS>

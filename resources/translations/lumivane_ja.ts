@@ -321,6 +321,52 @@ Do you want to save your changes?</source>
         <source>Loading stopped</source>
         <translation>読み込みを中止しました</translation>
     </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>キャンセルしています...</translation>
+    </message>
+    <message>
+        <source>Finding features (%1 of %2)</source>
+        <translation>特徴点を検出中 (%1 / %2)</translation>
+    </message>
+    <message>
+        <source>Matching photos</source>
+        <translation>写真を照合中</translation>
+    </message>
+    <message>
+        <source>Estimating cameras</source>
+        <translation>カメラを推定中</translation>
+    </message>
+    <message>
+        <source>Finding seams</source>
+        <translation>継ぎ目を検出中</translation>
+    </message>
+    <message>
+        <source>Blending (%1 of %2)</source>
+        <translation>ブレンド中 (%1 / %2)</translation>
+    </message>
+    <message>
+        <source>Stitched %1 of %2 photos.</source>
+        <translation>%2 枚中 %1 枚の写真をつなぎ合わせました。</translation>
+    </message>
+    <message>
+        <source>The crop starts on the whole panorama: the filled area would keep less than half of it.</source>
+        <translation>切り抜きはパノラマ全体から始まります。塗りつぶされた領域では半分未満しか残りません。</translation>
+    </message>
+    <message>
+        <source>Not in the panorama: it overlaps none of the others</source>
+        <translation>パノラマに含まれていません: 他のどの写真とも重なっていません</translation>
+    </message>
+    <message>
+        <source>Not in the panorama: it is too small to match (less than %1 pixels on a side)</source>
+        <translation>パノラマに含まれていません: 照合するには小さすぎます (一辺が %1 ピクセル未満)</translation>
+    </message>
+    <message>
+        <source>A panorama is being stitched.
+Do you want to cancel it and close?</source>
+        <translation>パノラマをつなぎ合わせています。
+キャンセルして閉じますか?</translation>
+    </message>
 </context>
 <context>
     <name>QualityDlg</name>
@@ -366,6 +412,17 @@ Do you want to save your changes?</source>
     <message>
         <source>Cancel</source>
         <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Crop to the filled area</source>
+        <translation>塗りつぶされた領域に切り抜く</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoListDelegate</name>
+    <message>
+        <source>Not in the panorama</source>
+        <translation>パノラマに含まれていません</translation>
     </message>
 </context>
 </TS>

@@ -306,6 +306,52 @@ Wilt u de wijzigingen opslaan?</translation>
         <source>Loading stopped</source>
         <translation>Laden gestopt</translation>
     </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Bezig met annuleren...</translation>
+    </message>
+    <message>
+        <source>Finding features (%1 of %2)</source>
+        <translation>Kenmerken zoeken (%1 van %2)</translation>
+    </message>
+    <message>
+        <source>Matching photos</source>
+        <translation>Foto's vergelijken</translation>
+    </message>
+    <message>
+        <source>Estimating cameras</source>
+        <translation>Camera's schatten</translation>
+    </message>
+    <message>
+        <source>Finding seams</source>
+        <translation>Naden zoeken</translation>
+    </message>
+    <message>
+        <source>Blending (%1 of %2)</source>
+        <translation>Overvloeien (%1 van %2)</translation>
+    </message>
+    <message>
+        <source>Stitched %1 of %2 photos.</source>
+        <translation>%1 van %2 foto's samengevoegd.</translation>
+    </message>
+    <message>
+        <source>The crop starts on the whole panorama: the filled area would keep less than half of it.</source>
+        <translation>Het bijsnijden begint bij het hele panorama: het gevulde gebied zou er minder dan de helft van behouden.</translation>
+    </message>
+    <message>
+        <source>Not in the panorama: it overlaps none of the others</source>
+        <translation>Niet in het panorama: overlapt met geen van de andere</translation>
+    </message>
+    <message>
+        <source>Not in the panorama: it is too small to match (less than %1 pixels on a side)</source>
+        <translation>Niet in het panorama: te klein om te vergelijken (minder dan %1 pixels aan een zijde)</translation>
+    </message>
+    <message>
+        <source>A panorama is being stitched.
+Do you want to cancel it and close?</source>
+        <translation>Er wordt een panorama samengevoegd.
+Wilt u dit annuleren en afsluiten?</translation>
+    </message>
 </context>
 <context>
     <name>QualityDlg</name>
@@ -351,6 +397,17 @@ Wilt u de wijzigingen opslaan?</translation>
     <message>
         <source>Cancel</source>
         <translation>Annuleren</translation>
+    </message>
+    <message>
+        <source>Crop to the filled area</source>
+        <translation>Bijsnijden tot het gevulde gebied</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoListDelegate</name>
+    <message>
+        <source>Not in the panorama</source>
+        <translation>Niet in het panorama</translation>
     </message>
 </context>
 </TS>

@@ -323,6 +323,52 @@ Do you want to save your changes?</source>
         <source>Loading stopped</source>
         <translation>Загрузка остановлена</translation>
     </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Отмена...</translation>
+    </message>
+    <message>
+        <source>Finding features (%1 of %2)</source>
+        <translation>Поиск особых точек (%1 из %2)</translation>
+    </message>
+    <message>
+        <source>Matching photos</source>
+        <translation>Сопоставление фотографий</translation>
+    </message>
+    <message>
+        <source>Estimating cameras</source>
+        <translation>Оценка положения камер</translation>
+    </message>
+    <message>
+        <source>Finding seams</source>
+        <translation>Поиск швов</translation>
+    </message>
+    <message>
+        <source>Blending (%1 of %2)</source>
+        <translation>Смешивание (%1 из %2)</translation>
+    </message>
+    <message>
+        <source>Stitched %1 of %2 photos.</source>
+        <translation>Сшито фотографий: %1 из %2.</translation>
+    </message>
+    <message>
+        <source>The crop starts on the whole panorama: the filled area would keep less than half of it.</source>
+        <translation>Обрезка начинается со всей панорамы: заполненная область сохранила бы меньше её половины.</translation>
+    </message>
+    <message>
+        <source>Not in the panorama: it overlaps none of the others</source>
+        <translation>Не вошла в панораму: не перекрывается ни с одной из остальных</translation>
+    </message>
+    <message>
+        <source>Not in the panorama: it is too small to match (less than %1 pixels on a side)</source>
+        <translation>Не вошла в панораму: слишком мала для сопоставления (меньше %1 пикселей по одной из сторон)</translation>
+    </message>
+    <message>
+        <source>A panorama is being stitched.
+Do you want to cancel it and close?</source>
+        <translation>Идёт сшивка панорамы.
+Отменить её и закрыть программу?</translation>
+    </message>
 </context>
 <context>
     <name>QualityDlg</name>
@@ -368,6 +414,17 @@ Do you want to save your changes?</source>
     <message>
         <source>Cancel</source>
         <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Crop to the filled area</source>
+        <translation>Обрезать по заполненной области</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoListDelegate</name>
+    <message>
+        <source>Not in the panorama</source>
+        <translation>Не в панораме</translation>
     </message>
 </context>
 </TS>
