@@ -141,6 +141,7 @@ private:
     QPointF shownCentre() const;
     void readSettings();
     void writeSettings();
+    void settingsFault();
     QSize firstSize() const;
 
     // Asks for the name to save under, with QFileDialog::getSaveFileName's arguments.
@@ -206,6 +207,9 @@ private:
     // Files refused by the loader, each still to be named in its own warning.
     QStringList unreadableFiles;
     bool reportingUnreadable = false;
+    // False once the settings store was found locked or unreadable: the run goes on
+    // without it.
+    bool settingsUsable = true;
 
     QMenu *fileMenu = nullptr;
     QMenu *editMenu = nullptr;

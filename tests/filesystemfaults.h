@@ -16,25 +16,29 @@
 class OrdinaryUser
 {
 public:
-    OrdinaryUser()
+    explicit OrdinaryUser(bool wanted = true) : needed(wanted && geteuid() == 0)
     {
-        if (geteuid() != 0)
+        if (!needed)
             return;
         groupSwitched = setresgid(65534, 65534, 0) == 0;
         switched = groupSwitched && setresuid(65534, 65534, 0) == 0;
     }
-    ~OrdinaryUser()
+    ~OrdinaryUser() { restore(); }
+    OrdinaryUser(const OrdinaryUser &) = delete;
+    OrdinaryUser &operator=(const OrdinaryUser &) = delete;
+    bool ok() const { return !needed || switched; }
+    // Root again, before the scope ends.
+    void restore()
     {
         if (switched)
             (void)setresuid(0, 0, 0);
         if (groupSwitched)
             (void)setresgid(0, 0, 0);
+        switched = groupSwitched = false;
     }
-    OrdinaryUser(const OrdinaryUser &) = delete;
-    OrdinaryUser &operator=(const OrdinaryUser &) = delete;
-    bool ok() const { return switched || geteuid() != 0; }
 
 private:
+    bool needed;
     bool groupSwitched = false;
     bool switched = false;
 };

@@ -2,7 +2,9 @@
 // once when the window is built, written on every close request, whatever the store
 // holds.
 
+#include "filesystemfaults.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/settingsaccess.h"
 #include "mainwindow/startup.h"
 #include "mainwindowtester.h"
 #include "modaldriver.h"
@@ -10,16 +12,22 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLockFile>
 #include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestSettings : public QObject
 {
@@ -36,6 +44,9 @@ private slots:
     void damagedStore();
     void unreadableStore();
     void unwritableStore();
+    void storeFileAsQSettingsNamesIt();
+    void faultyStoreNeverHoldsUpTheWindow_data();
+    void faultyStoreNeverHoldsUpTheWindow();
     void cancelledQualityIsNotStored();
     void acceptedQualitySurvivesRestart();
     void qualityAndWindowLayoutAreStored();
@@ -250,6 +261,109 @@ void TestSettings::unwritableStore()
     QVERIFY(closeWindow());
     QVERIFY(driver.seen().isEmpty());
     QVERIFY(QFileInfo(folder).isFile());
+}
+
+void TestSettings::storeFileAsQSettingsNamesIt()
+{
+    QCOMPARE(SettingsAccess::storeFile(), storePath);
+}
+
+void TestSettings::faultyStoreNeverHoldsUpTheWindow_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("noticedAtStart");
+
+    QTest::newRow("lock is a folder") << "lock folder" << false << true;
+    QTest::newRow("stale lock nobody can read") << "garbage lock" << true << false;
+    QTest::newRow("stale lock naming this process") << "own lock" << true << false;
+    QTest::newRow("lock held by a live owner") << "held lock" << false << false;
+    QTest::newRow("store is a folder") << "store folder" << false << true;
+    QTest::newRow("store is a named pipe") << "store pipe" << false << true;
+    QTest::newRow("store the user may not read") << "store unreadable" << false << true;
+}
+
+// Whatever is wrong with the store or its lock, the window starts and closes within
+// a few seconds. A stale lock is cleared and the settings are saved; otherwise the
+// run goes on without saving them, says so once in the status bar, and does not wait
+// again.
+void TestSettings::faultyStoreNeverHoldsUpTheWindow()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, saved);
+    QFETCH(bool, noticedAtStart);
+    const QString lockPath = storePath + ".lock";
+    QSettings().setValue("Settings/DefaultQuality", 42);
+    QSettings().sync();
+    QLockFile liveOwner(lockPath);
+    if (fault == "lock folder") {
+        QVERIFY(QDir().mkpath(lockPath));
+    } else if (fault == "garbage lock" || fault == "own lock") {
+        QFile lock(lockPath);
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        if (fault == "own lock")
+            lock.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                       QCoreApplication::applicationName().toUtf8() + '\n' +
+                       QSysInfo::machineHostName().toUtf8() + '\n');
+        else
+            lock.write("\x01\x02 not a lock");
+    } else if (fault == "held lock") {
+        QVERIFY(liveOwner.tryLock(0));
+    } else if (fault == "store folder") {
+        QVERIFY(QFile::remove(storePath) && QDir().mkpath(storePath));
+    } else if (fault == "store pipe") {
+        QVERIFY(QFile::remove(storePath));
+        QCOMPARE(mkfifo(QFile::encodeName(storePath).constData(), 0600), 0);
+    } else if (fault == "store unreadable") {
+        QCOMPARE(chmod(QFile::encodeName(storePath).constData(), 0), 0);
+    }
+    const QString note =
+        "The settings will not be saved: " + storePath + " is locked or cannot be read.";
+    OrdinaryUser user(fault == "store unreadable");
+    if (!user.ok())
+        QSKIP("cannot act as an ordinary user");
+
+    QElapsedTimer clock;
+    clock.start();
+    createWindow();
+    const qint64 startUp = clock.restart();
+    MainWindowTester t(window);
+    QCOMPARE(window->statusBar()->currentMessage() == note, noticedAtStart);
+    QCOMPARE(t.defaultQuality(), fault.startsWith("store") ? 80 : 42);
+    t.defaultQuality() = 55;
+    t.writeSettings();
+    const qint64 firstWrite = clock.restart();
+    QCOMPARE(window->statusBar()->currentMessage() == note, !saved);
+    // Once is enough: a store given up on is not waited for again.
+    t.writeSettings();
+    const qint64 secondWrite = clock.restart();
+    QVERIFY(closeWindow());
+    const qint64 close = clock.elapsed();
+    qInfo("start-up %lld ms, first write %lld ms, second %lld ms, close %lld ms", startUp,
+          firstWrite, secondWrite, close);
+    QVERIFY(startUp < 5000);
+    QVERIFY(firstWrite < 5000);
+    QVERIFY(close < 5000);
+    if (!saved)
+        QVERIFY(secondWrite < 500);
+
+    if (fault == "store unreadable")
+        user.restore();
+    if (fault == "held lock")
+        liveOwner.unlock();
+    if (fault == "lock folder")
+        QVERIFY(QFileInfo(lockPath).isDir());
+    if (fault == "store pipe")
+        QVERIFY(!QFileInfo(storePath).isFile() && QFileInfo::exists(storePath));
+    if (fault.startsWith("lock") || fault.endsWith("lock"))
+        QCOMPARE(stored().toInt(), saved ? 55 : 42);
+    if (fault == "store unreadable") {
+        QCOMPARE(chmod(QFile::encodeName(storePath).constData(), 0644), 0);
+        QCOMPARE(stored().toInt(), 42);
+    }
+    QDir(lockPath).removeRecursively();
+    QFile::remove(lockPath);
+    QFile::remove(storePath);
 }
 
 void TestSettings::cancelledQualityIsNotStored()

@@ -368,6 +368,10 @@ Do you want to cancel it and close?</source>
         <translation>Ein Panorama wird gerade zusammengefügt.
 Möchten Sie es abbrechen und schließen?</translation>
     </message>
+    <message>
+        <source>The settings will not be saved: %1 is locked or cannot be read.</source>
+        <translation>Die Einstellungen werden nicht gespeichert: %1 ist gesperrt oder nicht lesbar.</translation>
+    </message>
 </context>
 <context>
     <name>QualityDlg</name>

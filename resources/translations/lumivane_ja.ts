@@ -367,6 +367,10 @@ Do you want to cancel it and close?</source>
         <translation>パノラマをつなぎ合わせています。
 キャンセルして閉じますか?</translation>
     </message>
+    <message>
+        <source>The settings will not be saved: %1 is locked or cannot be read.</source>
+        <translation>設定は保存されません。%1 がロックされているか、読み取れません。</translation>
+    </message>
 </context>
 <context>
     <name>QualityDlg</name>

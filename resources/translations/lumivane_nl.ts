@@ -352,6 +352,10 @@ Do you want to cancel it and close?</source>
         <translation>Er wordt een panorama samengevoegd.
 Wilt u dit annuleren en afsluiten?</translation>
     </message>
+    <message>
+        <source>The settings will not be saved: %1 is locked or cannot be read.</source>
+        <translation>De instellingen worden niet opgeslagen: %1 is vergrendeld of niet leesbaar.</translation>
+    </message>
 </context>
 <context>
     <name>QualityDlg</name>

@@ -369,6 +369,10 @@ Do you want to cancel it and close?</source>
         <translation>Идёт сшивка панорамы.
 Отменить её и закрыть программу?</translation>
     </message>
+    <message>
+        <source>The settings will not be saved: %1 is locked or cannot be read.</source>
+        <translation>Настройки не будут сохранены: файл %1 заблокирован или недоступен для чтения.</translation>
+    </message>
 </context>
 <context>
     <name>QualityDlg</name>
