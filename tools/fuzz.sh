@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the photo reader's libFuzzer target with clang (under AddressSanitizer and
+# UndefinedBehaviorSanitizer) in build-fuzz and runs it on a working copy of the
+# committed seeds. Inputs that crash, hang or allocate beyond the limit land in
+# build-fuzz/findings; copy each into tests/fuzz/regressions with the fix.
+#
+#   tools/fuzz.sh [seconds]   (default 600; one process, at the lowest priority)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-600}
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+    -DLUMIVANE_SANITIZE=ON -DLUMIVANE_FUZZ=ON -DLUMIVANE_BUILD_BENCH=OFF >/dev/null
+cmake --build build-fuzz --target lumivane_fuzz -j"$(nproc)"
+mkdir -p build-fuzz/corpus build-fuzz/findings
+cp -n tests/fuzz/corpus/* tests/fuzz/regressions/* build-fuzz/corpus/
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
+export UBSAN_OPTIONS=print_stacktrace=1
+export QT_QPA_PLATFORM=offscreen TMPDIR=${TMPDIR:-/dev/shm}
+# The decoders warn about every damaged input; those warnings are no findings.
+export QT_LOGGING_RULES="default.warning=false;qt.*.warning=false"
+# A picture the reader accepts takes at most 256 MiB (the target's budget): any
+# allocation far beyond that is a header check that let something through.
+exec nice -n 19 build-fuzz/tests/fuzz/lumivane_fuzz build-fuzz/corpus \
+    -artifact_prefix=build-fuzz/findings/ -max_total_time="$seconds" -timeout=20 \
+    -rss_limit_mb=3072 -malloc_limit_mb=1024 -max_len=65536 -print_final_stats=1
