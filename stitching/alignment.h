@@ -1,6 +1,8 @@
 #ifndef LUMIVANE_ALIGNMENT_H
 #define LUMIVANE_ALIGNMENT_H
 
+#include "stitching/lensmodel.h"
+
 #include <opencv2/stitching/detail/camera.hpp>
 
 #include <vector>
@@ -11,10 +13,15 @@ struct Alignment
 {
     std::vector<int> indices; // position in the job's inputs, one per camera
     std::vector<cv::detail::CameraParams> cameras;
-    double workScale = 1;     // features' scale relative to the full photos
-    double panoramaFocal = 0; // focal length the panorama is drawn at, at work scale
+    std::vector<LensModel> lenses; // one per camera; none given: pinhole cameras
+    double workScale = 1;          // features' scale relative to the full photos
+    double panoramaFocal = 0;      // focal length the panorama is drawn at, at work scale
 
     bool empty() const { return cameras.empty(); }
+    LensModel lens(size_t camera) const
+    {
+        return camera < lenses.size() ? lenses[camera] : LensModel();
+    }
 };
 
 #endif // LUMIVANE_ALIGNMENT_H

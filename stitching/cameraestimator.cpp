@@ -1,5 +1,6 @@
 #include "stitching/cameraestimator.h"
 
+#include "stitching/lensbundleadjuster.h"
 #include "stitching/stitchprogress.h"
 
 #include <opencv2/stitching/detail/motion_estimators.hpp>
@@ -29,7 +30,7 @@ CameraEstimator::estimate(const std::vector<cv::detail::ImageFeatures> &features
                           StitchProgress &progress) const
 {
     Result result;
-    progress.begin(StitchProgress::Stage::Estimating, 3);
+    progress.begin(StitchProgress::Stage::Estimating, 4);
     cv::detail::HomographyBasedEstimator estimator;
     if (!estimator(features, matches, result.cameras) || !finite(result.cameras))
         return result;
@@ -48,6 +49,10 @@ CameraEstimator::estimate(const std::vector<cv::detail::ImageFeatures> &features
     progress.step();
     progress.checkpoint();
 
+    adjustLens(features, matches, result);
+    progress.step();
+    progress.checkpoint();
+
     result.panoramaFocal = medianFocal(result.cameras);
     std::vector<cv::Mat> rotations;
     for (const cv::detail::CameraParams &camera : result.cameras)
@@ -58,6 +63,42 @@ CameraEstimator::estimate(const std::vector<cv::detail::ImageFeatures> &features
     progress.step();
     result.ok = finite(result.cameras);
     return result;
+}
+
+// The library's cameras are kept where the lens-aware adjustment does not explain
+// the matches better, or ends somewhere no real lens is (a focal length far from
+// the start, distortion stronger than a fisheye's edge). Photos of one size share
+// one lens: the usual case of one camera at one zoom setting.
+void CameraEstimator::adjustLens(const std::vector<cv::detail::ImageFeatures> &features,
+                                 const std::vector<cv::detail::MatchesInfo> &matches,
+                                 Result &result) const
+{
+    result.lenses.assign(result.cameras.size(), LensModel());
+    std::vector<cv::Size> sizes;
+    std::vector<int> groups;
+    for (const cv::detail::ImageFeatures &f : features) {
+        const auto known = std::find(sizes.begin(), sizes.end(), f.img_size);
+        groups.push_back(static_cast<int>(known - sizes.begin()));
+        if (known == sizes.end())
+            sizes.push_back(f.img_size);
+    }
+    LensBundleAdjuster adjuster;
+    adjuster.setLensGroups(groups);
+    adjuster.setConfidenceThreshold(confidence);
+    std::vector<cv::detail::CameraParams> cameras = result.cameras;
+    std::vector<LensModel> lenses;
+    const LensBundleAdjuster::Report report = adjuster.adjust(features, matches, cameras, lenses);
+    if (!report.ok || report.rmsAfter >= report.rmsBefore || !finite(cameras))
+        return;
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        const double change = cameras[i].focal / result.cameras[i].focal;
+        const LensModel &lens = lenses[size_t(groups[i])];
+        if (change < 0.7 || change > 1.4 || std::abs(lens.k1) > 0.5 || std::abs(lens.k2) > 0.5)
+            return;
+    }
+    result.cameras = cameras;
+    for (size_t i = 0; i < cameras.size(); ++i)
+        result.lenses[i] = lenses[size_t(groups[i])];
 }
 
 double CameraEstimator::medianFocal(const std::vector<cv::detail::CameraParams> &cameras)

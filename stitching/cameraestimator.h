@@ -1,6 +1,8 @@
 #ifndef LUMIVANE_CAMERAESTIMATOR_H
 #define LUMIVANE_CAMERAESTIMATOR_H
 
+#include "stitching/lensmodel.h"
+
 #include <opencv2/stitching/detail/camera.hpp>
 #include <opencv2/stitching/detail/matchers.hpp>
 
@@ -9,7 +11,8 @@
 class StitchProgress;
 
 // The cameras of the photos that were joined: a first guess from the pairwise
-// homographies, refined by a bundle adjustment of the rays, then levelled so that
+// homographies, refined by the library's bundle adjustment of the rays, then by
+// our own that estimates the lens's distortion with them, then levelled so that
 // the horizon runs straight across the panorama.
 class CameraEstimator
 {
@@ -18,6 +21,7 @@ public:
     {
         bool ok = false;
         std::vector<cv::detail::CameraParams> cameras; // R as CV_32F, at the features' scale
+        std::vector<LensModel> lenses;                 // one per camera
         // The panorama is drawn at the median focal length of the cameras.
         double panoramaFocal = 0;
     };
@@ -31,6 +35,9 @@ public:
     static double medianFocal(const std::vector<cv::detail::CameraParams> &cameras);
 
 private:
+    void adjustLens(const std::vector<cv::detail::ImageFeatures> &features,
+                    const std::vector<cv::detail::MatchesInfo> &matches, Result &result) const;
+
     double confidence;
 };
 

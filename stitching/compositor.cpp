@@ -1,5 +1,6 @@
 #include "stitching/compositor.h"
 
+#include "stitching/lenswarp.h"
 #include "stitching/seamsearch.h"
 #include "stitching/stitchprogress.h"
 
@@ -66,9 +67,9 @@ Compositor::SeamData Compositor::findSeams(const std::vector<cv::Mat> &photos,
                    cv::INTER_LINEAR_EXACT);
         const cv::Mat K = scaledK(alignment.cameras[i], aspect);
         const cv::Mat &R = alignment.cameras[i].R;
-        corners[i] = warper->warp(small, K, R, cv::INTER_LINEAR, cv::BORDER_REFLECT, warped[i]);
-        cv::UMat whole(small.size(), CV_8U, cv::Scalar::all(255));
-        warper->warp(whole, K, R, cv::INTER_NEAREST, cv::BORDER_CONSTANT, seams.masks[i]);
+        corners[i] =
+            LensWarp::warpWithMask(*warper, small, K, R, alignment.lens(i), cv::INTER_LINEAR,
+                                   cv::BORDER_REFLECT, warped[i], seams.masks[i]);
     }
 
     seams.exposure = cv::makePtr<cv::detail::BlocksGainCompensator>(kGainBlock, kGainBlock);
@@ -94,9 +95,9 @@ void Compositor::blend(const std::vector<cv::Mat> &photos, const Alignment &alig
     std::vector<cv::Point> corners(n);
     std::vector<cv::Size> sizes(n);
     for (size_t i = 0; i < n; ++i) {
-        const cv::Rect roi =
-            warper->warpRoi(photos[size_t(alignment.indices[i])].size(),
-                            scaledK(alignment.cameras[i], aspect), alignment.cameras[i].R);
+        const cv::Rect roi = LensWarp::warpRoi(*warper, photos[size_t(alignment.indices[i])].size(),
+                                               scaledK(alignment.cameras[i], aspect),
+                                               alignment.cameras[i].R, alignment.lens(i));
         corners[i] = roi.tl();
         sizes[i] = roi.size();
     }
@@ -110,10 +111,8 @@ void Compositor::blend(const std::vector<cv::Mat> &photos, const Alignment &alig
         const cv::Mat K = scaledK(alignment.cameras[i], aspect);
         const cv::Mat &R = alignment.cameras[i].R;
         cv::UMat warped, warpedMask, warped16;
-        warper->warp(photo, K, R, cv::INTER_LINEAR, cv::BORDER_REFLECT, warped);
-        cv::UMat whole(photo.size(), CV_8U, cv::Scalar::all(255));
-        warper->warp(whole, K, R, cv::INTER_NEAREST, cv::BORDER_CONSTANT, warpedMask);
-        whole.release();
+        LensWarp::warpWithMask(*warper, photo, K, R, alignment.lens(i), cv::INTER_LINEAR,
+                               cv::BORDER_REFLECT, warped, warpedMask);
         seams.exposure->apply(int(i), corners[i], warped, warpedMask);
         warped.convertTo(warped16, CV_16S);
         warped.release();

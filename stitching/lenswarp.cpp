@@ -90,6 +90,24 @@ cv::Point LensWarp::warp(cv::detail::RotationWarper &warper, const cv::Mat &imag
     return roi.tl();
 }
 
+cv::Point LensWarp::warpWithMask(cv::detail::RotationWarper &warper, cv::InputArray image,
+                                 const cv::Mat &K, const cv::Mat &R, const LensModel &lens,
+                                 int interpolation, int border, cv::OutputArray warped,
+                                 cv::OutputArray mask)
+{
+    const cv::Mat_<float> k = K;
+    const cv::Point2d principal(k(0, 2), k(1, 2));
+    const cv::Size size = image.size();
+    const IdealFrame frame = idealFrame(size, lens, k(0, 0), principal);
+    cv::Mat xmap, ymap;
+    const cv::Rect roi = warper.buildMaps(frame.size, shifted(K, frame.offset), R, xmap, ymap);
+    distortMaps(xmap, ymap, lens, k(0, 0), principal, frame.offset);
+    cv::remap(image, warped, xmap, ymap, interpolation, border);
+    const cv::Mat whole(size, CV_8U, cv::Scalar::all(255));
+    cv::remap(whole, mask, xmap, ymap, cv::INTER_NEAREST, cv::BORDER_CONSTANT);
+    return roi.tl();
+}
+
 cv::Rect LensWarp::warpRoi(cv::detail::RotationWarper &warper, cv::Size size, const cv::Mat &K,
                            const cv::Mat &R, const LensModel &lens)
 {

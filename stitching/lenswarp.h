@@ -37,6 +37,11 @@ public:
     static cv::Point warp(cv::detail::RotationWarper &warper, const cv::Mat &image,
                           const cv::Mat &K, const cv::Mat &R, const LensModel &lens,
                           int interpolation, int border, cv::Mat &warped);
+    // warp() of the photo and of its mask (all of the photo) through the same maps.
+    static cv::Point warpWithMask(cv::detail::RotationWarper &warper, cv::InputArray image,
+                                  const cv::Mat &K, const cv::Mat &R, const LensModel &lens,
+                                  int interpolation, int border, cv::OutputArray warped,
+                                  cv::OutputArray mask);
     // Where warp() would put the photo, without warping it.
     static cv::Rect warpRoi(cv::detail::RotationWarper &warper, cv::Size size, const cv::Mat &K,
                             const cv::Mat &R, const LensModel &lens);

@@ -373,6 +373,7 @@ Alignment StitchJob::estimate(Finder finder, int attemptIndex, const Inputs &inp
                 alignment.indices = component;
                 alignment.cameras = cameras.cameras;
                 alignment.panoramaFocal = cameras.panoramaFocal;
+                alignment.lenses = cameras.lenses;
             }
         }
     } catch (const cv::Exception &e) {
