@@ -188,7 +188,8 @@ LensBundleAdjuster::adjust(const std::vector<cv::detail::ImageFeatures> &feature
     ceres::Solver::Options options;
     options.linear_solver_type = n <= 60 ? ceres::DENSE_SCHUR : ceres::SPARSE_SCHUR;
     options.max_num_iterations = 60;
-    options.num_threads = 2;
+    // One thread: the same photos always give the same cameras, to the last bit.
+    options.num_threads = 1;
     options.function_tolerance = 1e-7;
     ceres::Solver::Summary summary;
     ceres::Solve(options, &problem, &summary);

@@ -1,5 +1,7 @@
 #include "stitching/memorybudget.h"
 
+#include "stitching/lenswarp.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -34,6 +36,7 @@ constexpr qint64 kBytesPerWarpedPixel = 24;
 
 MemoryBudget::Estimate MemoryBudget::estimate(const cv::Ptr<cv::WarperCreator> &surface,
                                               const std::vector<cv::detail::CameraParams> &cameras,
+                                              const std::vector<LensModel> &lenses,
                                               double panoramaFocal,
                                               const std::vector<cv::Size> &sizes, double workScale,
                                               double seamScale, qint64 budget)
@@ -58,7 +61,8 @@ MemoryBudget::Estimate MemoryBudget::estimate(const cv::Ptr<cv::WarperCreator> &
         camera.ppy *= aspect;
         cv::Mat K;
         camera.K().convertTo(K, CV_32F);
-        const cv::Rect roi = warper->warpRoi(sizes[i], K, camera.R);
+        const LensModel lens = i < lenses.size() ? lenses[i] : LensModel();
+        const cv::Rect roi = LensWarp::warpRoi(*warper, sizes[i], K, camera.R, lens);
         if (roi.width <= 0 || roi.height <= 0 || roi.width >= maxSide || roi.height >= maxSide)
             return result;
         left = std::min<qint64>(left, roi.x);

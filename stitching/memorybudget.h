@@ -1,6 +1,8 @@
 #ifndef LUMIVANE_MEMORYBUDGET_H
 #define LUMIVANE_MEMORYBUDGET_H
 
+#include "stitching/lensmodel.h"
+
 #include <QtGlobal>
 
 #include <opencv2/core.hpp>
@@ -36,11 +38,13 @@ public:
     static constexpr qint64 maxSide = 32767;
 
     // cameras at the features' scale (workScale of the full photos); sizes are the
-    // full photos' sizes; seamScale is the scale the seams are searched at.
+    // full photos' sizes; seamScale is the scale the seams are searched at; lenses
+    // (one per camera, or none for pinhole cameras) widen what each photo covers.
     static Estimate estimate(const cv::Ptr<cv::WarperCreator> &surface,
                              const std::vector<cv::detail::CameraParams> &cameras,
-                             double panoramaFocal, const std::vector<cv::Size> &sizes,
-                             double workScale, double seamScale, qint64 budget);
+                             const std::vector<LensModel> &lenses, double panoramaFocal,
+                             const std::vector<cv::Size> &sizes, double workScale, double seamScale,
+                             qint64 budget);
 
     // What the system could give us without swapping; 0 when it does not say.
     static qint64 availableMemory();

@@ -392,9 +392,9 @@ StitchJob::Outcome StitchJob::checkBudget(const Alignment &alignment, const Inpu
     std::vector<cv::Size> sizes;
     for (int index : alignment.indices)
         sizes.push_back(inputs.full[size_t(index)].size());
-    const MemoryBudget::Estimate estimate =
-        MemoryBudget::estimate(warperFor(surface), alignment.cameras, alignment.panoramaFocal,
-                               sizes, alignment.workScale, inputs.seamScale, memoryBudget);
+    const MemoryBudget::Estimate estimate = MemoryBudget::estimate(
+        warperFor(surface), alignment.cameras, alignment.lenses, alignment.panoramaFocal, sizes,
+        alignment.workScale, inputs.seamScale, memoryBudget);
     panoramaSize = estimate.panoramaSize;
     composeBytes = estimate.composeBytes;
     switch (estimate.verdict) {
