@@ -32,6 +32,30 @@ constexpr qint64 kBytesPerGraphCutPixel = 340;
 constexpr qint64 kBytesPerPanoramaPixel = 24;
 constexpr qint64 kBytesPerWarpedPixel = 24;
 
+// Whether some of the photo looks along or behind the plane it would be projected
+// onto: such a photo has no finite place on a plane panorama, and the library's
+// rectangle for it comes from points mirrored through the centre, so it can look
+// small. The border is followed through the lens, as the warp maps follow it.
+bool reachesHorizon(const cv::detail::CameraParams &camera, const LensModel &lens, cv::Size size)
+{
+    cv::Matx33d R;
+    camera.R.convertTo(R, CV_64F);
+    const double w = size.width, h = size.height;
+    const double step = std::max(1.0, std::max(w, h) / 64);
+    auto behind = [&](double u, double v) {
+        const cv::Point2d ideal =
+            lens.undistort({(u - camera.ppx) / camera.focal, (v - camera.ppy) / camera.focal});
+        const cv::Vec3d ray = R * cv::Vec3d(ideal.x, ideal.y, 1.0);
+        return ray[2] <= 1e-6 * cv::norm(ray);
+    };
+    for (double t = 0; t <= std::max(w, h); t += step) {
+        const double u = std::min(t, w), v = std::min(t, h);
+        if (behind(u, 0) || behind(u, h) || behind(0, v) || behind(w, v))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 MemoryBudget::Estimate MemoryBudget::estimate(const cv::Ptr<cv::WarperCreator> &surface,
@@ -50,6 +74,7 @@ MemoryBudget::Estimate MemoryBudget::estimate(const cv::Ptr<cv::WarperCreator> &
     if (!std::isfinite(scale) || scale <= 0)
         return result;
     cv::Ptr<cv::detail::RotationWarper> warper = surface->create(static_cast<float>(scale));
+    const bool plane = dynamic_cast<const cv::PlaneWarper *>(surface.get()) != nullptr;
 
     double seamPixels = 0;
     qint64 left = LLONG_MAX, top = LLONG_MAX, right = LLONG_MIN, bottom = LLONG_MIN;
@@ -62,6 +87,8 @@ MemoryBudget::Estimate MemoryBudget::estimate(const cv::Ptr<cv::WarperCreator> &
         cv::Mat K;
         camera.K().convertTo(K, CV_32F);
         const LensModel lens = i < lenses.size() ? lenses[i] : LensModel();
+        if (plane && reachesHorizon(camera, lens, sizes[i]))
+            return result;
         const cv::Rect roi = LensWarp::warpRoi(*warper, sizes[i], K, camera.R, lens);
         if (roi.width <= 0 || roi.height <= 0 || roi.width >= maxSide || roi.height >= maxSide)
             return result;

@@ -37,6 +37,8 @@ public:
     // ones come from cameras gone wrong, and JPEG cannot store much larger sides.
     static constexpr qint64 maxSide = 32767;
 
+    // A photo that reaches 90 degrees or more from a plane panorama's centre would
+    // stretch it without end: TooLarge, whatever memory there is.
     // cameras at the features' scale (workScale of the full photos); sizes are the
     // full photos' sizes; seamScale is the scale the seams are searched at; lenses
     // (one per camera, or none for pinhole cameras) widen what each photo covers.
