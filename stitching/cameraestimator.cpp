@@ -2,6 +2,7 @@
 
 #include "stitching/lensbundleadjuster.h"
 #include "stitching/stitchprogress.h"
+#include "stitching/wrapplacement.h"
 
 #include <opencv2/stitching/detail/motion_estimators.hpp>
 
@@ -60,6 +61,7 @@ CameraEstimator::estimate(const std::vector<cv::detail::ImageFeatures> &features
     cv::detail::waveCorrect(rotations, cv::detail::WAVE_CORRECT_HORIZ);
     for (size_t i = 0; i < result.cameras.size(); ++i)
         result.cameras[i].R = rotations[i];
+    WrapPlacement::turn(result.cameras, WrapPlacement::bestTurn(result.cameras, result.lenses));
     progress.step();
     result.ok = finite(result.cameras);
     return result;

@@ -13,7 +13,8 @@ class StitchProgress;
 // The cameras of the photos that were joined: a first guess from the pairwise
 // homographies, refined by the library's bundle adjustment of the rays, then by
 // our own that estimates the lens's distortion with them, then levelled so that
-// the horizon runs straight across the panorama.
+// the horizon runs straight across the panorama and turned so that its back lies
+// where the fewest photos are.
 class CameraEstimator
 {
 public:
