@@ -2,6 +2,7 @@
 // the time and memory go: decoding, the two conversions (next to a plain copy of
 // the same bytes), the library's stages and the peak resident size.
 
+#include "stitching/cropsearch.h"
 #include "stitching/imageconversion.h"
 #include "stitching/stitchjob.h"
 
@@ -32,6 +33,7 @@ struct Timings
     double convertCopy = 0;
     double back = 0;
     double backCopy = 0;
+    double crop = 0; // the largest filled rectangle of the finished panorama
 };
 
 double secondsSince(const QElapsedTimer &clock)
@@ -162,7 +164,8 @@ void printReport(QTextStream &out, const QString &folder, const StitchJob &job,
     const cv::Size estimated = job.estimatedSize();
     out << QString("RESULT set=%1 images=%2 joined=%3 finder=%4 outcome=%5 size=%6x%7 "
                    "estimated=%8x%9 est_mb=%10 load=%11 convert=%12 convert_memcpy=%13 "
-                   "features=%14 estimate=%15 compose=%16 back=%17 back_memcpy=%18 peak_mb=%19\n")
+                   "features=%14 estimate=%15 compose=%16 back=%17 back_memcpy=%18 peak_mb=%19 "
+                   "crop=%20\n")
                .arg(QDir(folder).dirName())
                .arg(loaded)
                .arg(job.imagesJoined())
@@ -181,7 +184,8 @@ void printReport(QTextStream &out, const QString &folder, const StitchJob &job,
                .arg(job.composeSeconds(), 0, 'f', 2)
                .arg(t.back, 0, 'f', 4)
                .arg(t.backCopy, 0, 'f', 4)
-               .arg(peakMegabytes(), 0, 'f', 0);
+               .arg(peakMegabytes(), 0, 'f', 0)
+               .arg(t.crop, 0, 'f', 4);
 }
 
 } // namespace
@@ -239,6 +243,10 @@ int main(int argc, char *argv[])
     cv::Mat pano;
     const StitchJob::Outcome outcome = job.run(mats, pano);
     if (outcome == StitchJob::Outcome::Ok && !pano.empty()) {
+        QElapsedTimer cropClock;
+        cropClock.start();
+        CropSearch::suggest(job.panoramaMask());
+        timings.crop = secondsSince(cropClock);
         convertBack(pano, timings);
         if (parser.isSet("save")) {
             QImage result(pano.cols, pano.rows, QImage::Format_RGB32);
