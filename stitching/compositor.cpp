@@ -5,9 +5,12 @@
 #include "stitching/stitchprogress.h"
 
 #include <opencv2/imgproc.hpp>
-#include <opencv2/stitching/detail/blenders.hpp>
 #include <opencv2/stitching/detail/exposure_compensate.hpp>
 
+#include <algorithm>
+#include <deque>
+#include <future>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -38,7 +41,7 @@ struct Compositor::SeamData
 };
 
 Compositor::Compositor(cv::Ptr<cv::WarperCreator> surface, double seamScale)
-    : surface(std::move(surface)), seamScale(seamScale)
+    : surface(std::move(surface)), seamScale(seamScale), workers(defaultWorkers())
 {}
 
 void Compositor::compose(const std::vector<cv::Mat> &photos, const Alignment &alignment,
@@ -84,6 +87,55 @@ Compositor::SeamData Compositor::findSeams(const std::vector<cv::Mat> &photos,
     return seams;
 }
 
+int Compositor::defaultWorkers()
+{
+    // Each worker holds one photo's bands while it builds them: more than a few
+    // would trade memory for little time.
+    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
+
+void Compositor::setWorkers(int count)
+{
+    workers = std::max(1, count);
+}
+
+// One photo warped at full size, its exposure evened out and its seam mask applied,
+// turned into bands. Runs on a worker thread: it owns its warper, and touches only
+// this photo's seam mask. A cancel stops it between steps (the exception reaches
+// the summing loop through the future), so Cancel never waits for a whole photo.
+PyramidBlender::Contribution Compositor::contribution(const cv::Mat &photo,
+                                                      const Alignment &alignment, size_t i,
+                                                      cv::Point corner, SeamData &seams,
+                                                      const PyramidBlender &blender,
+                                                      const StitchProgress &progress) const
+{
+    const double aspect = 1.0 / alignment.workScale;
+    cv::Ptr<cv::detail::RotationWarper> warper =
+        surface->create(static_cast<float>(alignment.panoramaFocal * aspect));
+    const cv::Mat K = scaledK(alignment.cameras[i], aspect);
+    const cv::Mat &R = alignment.cameras[i].R;
+    cv::UMat warped, warpedMask, warped16;
+    LensWarp::warpWithMask(*warper, photo, K, R, alignment.lens(i), cv::INTER_LINEAR,
+                           cv::BORDER_REFLECT, warped, warpedMask);
+    progress.checkpoint();
+    seams.exposure->apply(int(i), corner, warped, warpedMask);
+    warped.convertTo(warped16, CV_16S);
+    warped.release();
+    progress.checkpoint();
+
+    // The seam was cut at a small scale: widen it by a pixel there, then keep only
+    // what the photo really covers at full size.
+    cv::UMat dilated, seamMask;
+    cv::dilate(seams.masks[i], dilated, cv::Mat());
+    seams.masks[i].release();
+    cv::resize(dilated, seamMask, warpedMask.size(), 0, 0, cv::INTER_LINEAR_EXACT);
+    cv::bitwise_and(seamMask, warpedMask, warpedMask);
+    progress.checkpoint();
+    return blender.build(warped16, warpedMask, corner);
+}
+
+// Photos are built into bands on the workers and summed in input order as each one
+// is ready, so the panorama is the same whatever the number of workers.
 void Compositor::blend(const std::vector<cv::Mat> &photos, const Alignment &alignment,
                        SeamData &seams, cv::Mat &pano, cv::Mat &mask,
                        StitchProgress &progress) const
@@ -103,34 +155,29 @@ void Compositor::blend(const std::vector<cv::Mat> &photos, const Alignment &alig
     }
 
     progress.begin(StitchProgress::Stage::Blending, static_cast<int>(n));
-    cv::detail::MultiBandBlender blender(false, kBlendBands, CV_32F);
-    static_cast<cv::detail::Blender &>(blender).prepare(corners, sizes);
+    PyramidBlender blender(kBlendBands);
+    blender.prepare(corners, sizes);
+    const auto build = [&](size_t i) {
+        return contribution(photos[size_t(alignment.indices[i])], alignment, i, corners[i], seams,
+                            blender, progress);
+    };
+    // Declared last: on a cancel its futures wait for their workers before anything
+    // the workers use goes away.
+    std::deque<std::future<PyramidBlender::Contribution>> running;
+    size_t next = 0;
+    const auto launch = [&] { running.push_back(std::async(std::launch::async, build, next++)); };
+    while (next < n && running.size() < size_t(workers))
+        launch();
     for (size_t i = 0; i < n; ++i) {
         progress.checkpoint();
-        const cv::Mat &photo = photos[size_t(alignment.indices[i])];
-        const cv::Mat K = scaledK(alignment.cameras[i], aspect);
-        const cv::Mat &R = alignment.cameras[i].R;
-        cv::UMat warped, warpedMask, warped16;
-        LensWarp::warpWithMask(*warper, photo, K, R, alignment.lens(i), cv::INTER_LINEAR,
-                               cv::BORDER_REFLECT, warped, warpedMask);
-        seams.exposure->apply(int(i), corners[i], warped, warpedMask);
-        warped.convertTo(warped16, CV_16S);
-        warped.release();
-
-        // The seam was cut at a small scale: widen it by a pixel there, then keep only
-        // what the photo really covers at full size.
-        cv::UMat dilated, seamMask;
-        cv::dilate(seams.masks[i], dilated, cv::Mat());
-        seams.masks[i].release();
-        cv::resize(dilated, seamMask, warpedMask.size(), 0, 0, cv::INTER_LINEAR_EXACT);
-        cv::bitwise_and(seamMask, warpedMask, warpedMask);
-        blender.feed(warped16, warpedMask, corners[i]);
+        blender.add(running.front().get());
+        running.pop_front();
+        if (next < n)
+            launch();
         progress.step();
     }
     progress.checkpoint();
-    cv::Mat result, resultMask;
-    blender.blend(result, resultMask);
+    cv::Mat result;
+    blender.blend(result, mask, [&progress] { progress.checkpoint(); });
     result.convertTo(pano, CV_8U);
-    result.release();
-    mask = resultMask;
 }

@@ -2,6 +2,7 @@
 #define LUMIVANE_COMPOSITOR_H
 
 #include "stitching/alignment.h"
+#include "stitching/pyramidblender.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/stitching/warpers.hpp>
@@ -22,6 +23,10 @@ public:
     void compose(const std::vector<cv::Mat> &photos, const Alignment &alignment, cv::Mat &pano,
                  cv::Mat &mask, StitchProgress &progress) const;
 
+    // How many photos are warped and built into bands at once.
+    static int defaultWorkers();
+    void setWorkers(int count);
+
 private:
     struct SeamData;
 
@@ -29,9 +34,14 @@ private:
                        StitchProgress &progress) const;
     void blend(const std::vector<cv::Mat> &photos, const Alignment &alignment, SeamData &seams,
                cv::Mat &pano, cv::Mat &mask, StitchProgress &progress) const;
+    PyramidBlender::Contribution contribution(const cv::Mat &photo, const Alignment &alignment,
+                                              size_t i, cv::Point corner, SeamData &seams,
+                                              const PyramidBlender &blender,
+                                              const StitchProgress &progress) const;
 
     cv::Ptr<cv::WarperCreator> surface;
     double seamScale;
+    int workers;
 };
 
 #endif // LUMIVANE_COMPOSITOR_H

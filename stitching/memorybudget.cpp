@@ -1,5 +1,6 @@
 #include "stitching/memorybudget.h"
 
+#include "stitching/compositor.h"
 #include "stitching/lenswarp.h"
 
 #include <algorithm>
@@ -22,7 +23,8 @@ namespace {
 // temporary of the final pyramid collapse and the 8-bit panorama: 24 bytes per
 // panorama pixel; the toolkit image made afterwards fits in what the pyramid
 // gave back. Each image fed meanwhile (warped copies, gain map, masks, its own
-// pyramids) takes under 24 bytes per pixel of the largest warped image.
+// pyramids) takes under 24 bytes per pixel of the largest warped image, and the
+// compositor's workers each hold one.
 // Measured with bench/stitchbench --trace (peak beyond the inputs / estimate):
 // csie_exif_orientation with ORB, whose poor cameras warp each 0.4 MP photo to
 // up to 45 MP, 3.9 / 4.0 GB in the seam stage; makerspace 2.7 / 3.0 GB and boat
@@ -106,7 +108,8 @@ MemoryBudget::Estimate MemoryBudget::estimate(const cv::Ptr<cv::WarperCreator> &
     result.panoramaSize = cv::Size(static_cast<int>(width), static_cast<int>(height));
     const auto largestSeam = qint64(double(largestWarped) * seamScale * seamScale);
     result.composeBytes =
-        std::max(width * height * kBytesPerPanoramaPixel + largestWarped * kBytesPerWarpedPixel,
+        std::max(width * height * kBytesPerPanoramaPixel +
+                     largestWarped * kBytesPerWarpedPixel * Compositor::defaultWorkers(),
                  qint64(seamPixels) * kBytesPerSeamPixel + largestSeam * kBytesPerGraphCutPixel);
     const qint64 limit = budget > 0 ? budget : availableMemory();
     result.verdict =

@@ -421,6 +421,8 @@ StitchJob::Outcome StitchJob::compose(const Alignment &alignment, Inputs &inputs
             inputs.full[i].release();
 
     Compositor compositor(warperFor(surface), inputs.seamScale);
+    if (composeWorkers > 0)
+        compositor.setWorkers(composeWorkers);
     compositor.compose(inputs.full, alignment, pano, mask, progress);
     composeTime = seconds(clock);
     if (pano.empty() || pano.type() != CV_8UC3) {

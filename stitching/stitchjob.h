@@ -65,6 +65,8 @@ public:
     void setCancelFlag(const std::atomic_bool *flag) { cancelFlag = flag; }
     void setFinder(Finder finder) { forcedFinder = finder; }
     void setParallelFeatures(bool parallel) { parallelFeatures = parallel; }
+    // Photos composed at once; 0 lets the compositor choose from the cores.
+    void setComposeWorkers(int count) { composeWorkers = count; }
     // Memory the composition may use; 0 (the default) means what the system has free.
     void setMemoryBudget(qint64 bytes) { memoryBudget = bytes; }
     // Stop after the cameras are estimated and the panorama is sized (benchmarks).
@@ -109,6 +111,7 @@ private:
     QString surface;
     Finder forcedFinder = Finder::Auto;
     bool parallelFeatures = true;
+    int composeWorkers = 0;
     qint64 memoryBudget = 0;
     bool estimateOnly = false;
     const std::atomic_bool *cancelFlag = nullptr;

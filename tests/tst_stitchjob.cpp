@@ -127,6 +127,8 @@ private slots:
     void parallelFinderKeepsFeatures_data();
     void parallelFinderKeepsFeatures();
     void seamsPairByPairAsLibrary();
+    void parallelCompositionAsSerial_data();
+    void parallelCompositionAsSerial();
 };
 
 void TestStitchJob::realSets_data()
@@ -363,6 +365,35 @@ void TestStitchJob::seamsPairByPairAsLibrary()
     for (size_t i = 0; i < masks.size(); ++i) {
         QVERIFY(sameMatrix(masks[i].getMat(cv::ACCESS_READ), expected[i].getMat(cv::ACCESS_READ)));
         QVERIFY(cv::countNonZero(masks[i]) < images[i].rows * images[i].cols); // something was cut
+    }
+}
+
+void TestStitchJob::parallelCompositionAsSerial_data()
+{
+    QTest::addColumn<QString>("set");
+    QTest::newRow("hill") << "hill";
+    QTest::newRow("ledge") << "ledge";
+    QTest::newRow("cathedral_a") << "cathedral_a";
+}
+
+// Photos are built into bands on several threads but summed in a fixed order: the
+// panorama may not depend on how many threads there are or which finished first.
+void TestStitchJob::parallelCompositionAsSerial()
+{
+    QFETCH(QString, set);
+    const std::vector<cv::Mat> images = loadSet(set);
+    StitchJob serial("spherical");
+    serial.setComposeWorkers(1);
+    const Run one = stitch(serial, images);
+    QCOMPARE(one.outcome, Outcome::Ok);
+    for (int workers : {2, 3}) {
+        StitchJob parallel("spherical");
+        parallel.setComposeWorkers(workers);
+        const Run many = stitch(parallel, images);
+        QCOMPARE(many.outcome, Outcome::Ok);
+        QCOMPARE(parallel.imagesJoined(), serial.imagesJoined());
+        QVERIFY2(sameMatrix(many.pano, one.pano), qPrintable(QString("%1 workers").arg(workers)));
+        QVERIFY(sameMatrix(parallel.panoramaMask(), serial.panoramaMask()));
     }
 }
 

@@ -1,0 +1,54 @@
+#ifndef LUMIVANE_PYRAMIDBLENDER_H
+#define LUMIVANE_PYRAMIDBLENDER_H
+
+#include <opencv2/core.hpp>
+
+#include <functional>
+#include <vector>
+
+// Blends warped photos across their seams in several frequency bands, with the same
+// arithmetic as the library's multi-band blender (16-bit Laplacian bands, float
+// weights), split in two so that composition can use every core: build() turns one
+// photo into its bands and weights and may run for several photos at once; add()
+// sums them into the panorama's pyramid and is called in a fixed order, so the
+// result never depends on which thread finished first.
+class PyramidBlender
+{
+public:
+    // One photo's share of the panorama, ready to be summed.
+    struct Contribution
+    {
+        std::vector<cv::UMat> bands;   // CV_16SC3 Laplacian pyramid
+        std::vector<cv::UMat> weights; // CV_32F Gaussian pyramid of the seam mask
+        cv::Rect area;                 // where bands[0] lies in the panorama's pyramid
+    };
+
+    explicit PyramidBlender(int bands);
+
+    // corners and sizes: every photo as warped; fixes the panorama's rectangle.
+    void prepare(const std::vector<cv::Point> &corners, const std::vector<cv::Size> &sizes);
+
+    // image: CV_16SC3 warped photo; mask: CV_8U seam mask of the same size; tl: its
+    // corner on the panorama. Touches nothing shared: safe on several threads.
+    Contribution build(const cv::UMat &image, const cv::UMat &mask, cv::Point tl) const;
+
+    void add(const Contribution &contribution);
+
+    // pano: CV_16SC3, black where no photo reached; mask: CV_8U, 255 where one did.
+    // checkpoint runs between bands (it may throw to stop).
+    void blend(cv::Mat &pano, cv::Mat &mask, const std::function<void()> &checkpoint = {});
+
+    int bandCount() const { return bandsUsed; }
+
+private:
+    cv::Rect paddedArea(cv::Point tl, cv::Size size) const;
+
+    int bandsWanted;
+    int bandsUsed = 0;
+    cv::Rect panorama;               // the panorama's rectangle on the warp surface
+    cv::Size paddedSize;             // its size rounded up to a multiple of 2^bands
+    std::vector<cv::Mat> sums;       // CV_16SC3 weighted bands
+    std::vector<cv::Mat> weightSums; // CV_32F
+};
+
+#endif // LUMIVANE_PYRAMIDBLENDER_H
