@@ -2,6 +2,7 @@
 // the time and memory go: decoding, the two conversions (next to a plain copy of
 // the same bytes), the library's stages and the peak resident size.
 
+#include "bench/stageclock.h"
 #include "stitching/cropsearch.h"
 #include "stitching/imageconversion.h"
 #include "stitching/stitchjob.h"
@@ -240,8 +241,12 @@ int main(int argc, char *argv[])
             err.flush();
         });
     }
+    StageClock stages;
+    job.setStageHandler([&stages](const StitchProgress::Report &report) { stages.report(report); });
     cv::Mat pano;
     const StitchJob::Outcome outcome = job.run(mats, pano);
+    stages.finish();
+    out << "STAGES " << stages.line() << "\n";
     if (outcome == StitchJob::Outcome::Ok && !pano.empty()) {
         QElapsedTimer cropClock;
         cropClock.start();
