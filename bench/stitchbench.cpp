@@ -201,6 +201,8 @@ int main(int argc, char *argv[])
     parser.addOption({"finder", "Feature finder: orb, sift, akaze or auto.", "name", "auto"});
     parser.addOption({"surface", "Warp surface key.", "key", "spherical"});
     parser.addOption({"serial", "Find features one image at a time."});
+    parser.addOption(
+        {"compose-workers", "Photos composed at once (0: one per core, up to 4).", "count", "0"});
     parser.addOption({"estimate-only", "Stop after the cameras are estimated."});
     parser.addOption({"save", "Write the panorama to this file.", "file"});
     parser.addOption({"trace", "Print each progress value with time and resident size."});
@@ -229,6 +231,7 @@ int main(int argc, char *argv[])
     StitchJob job(parser.value("surface"));
     job.setFinder(finder);
     job.setParallelFeatures(!parser.isSet("serial"));
+    job.setComposeWorkers(parser.value("compose-workers").toInt());
     job.setEstimateOnly(parser.isSet("estimate-only"));
     QElapsedTimer runClock;
     runClock.start();

@@ -52,10 +52,14 @@ std::vector<cv::Rect> sharedAreas(const cv::UMat &maskA, cv::Point cornerA, cons
 }
 
 // Cuts one pair within each part where both have pixels. The parts are headers on
-// the photos' own data, so the cut narrows their masks in place.
-void cutPair(cv::detail::GraphCutSeamFinder &finder, const std::vector<cv::UMat> &images,
-             const std::vector<cv::Point> &corners, std::vector<cv::UMat> &masks, int i, int j)
+// the photos' own data, so the cut narrows their masks in place. Parts with more
+// nodes than the graph cut can take in reasonable time go to the cheaper finder.
+// Returns how many parts did.
+int cutPair(cv::detail::SeamFinder &graphCut, cv::detail::SeamFinder &cheaper, int maxGraphNodes,
+            const std::vector<cv::UMat> &images, const std::vector<cv::Point> &corners,
+            std::vector<cv::UMat> &masks, int i, int j)
 {
+    int cheaperParts = 0;
     for (const cv::Rect &shared :
          sharedAreas(masks[size_t(i)], corners[size_t(i)], masks[size_t(j)], corners[size_t(j)])) {
         std::vector<cv::UMat> pairImages, pairMasks;
@@ -67,8 +71,11 @@ void cutPair(cv::detail::GraphCutSeamFinder &finder, const std::vector<cv::UMat>
             pairMasks.push_back(masks[size_t(k)](part - whole.tl()));
             pairCorners.push_back(part.tl());
         }
-        finder.find(pairImages, pairCorners, pairMasks);
+        const bool tooLarge = shared.area() > maxGraphNodes;
+        (tooLarge ? cheaper : graphCut).find(pairImages, pairCorners, pairMasks);
+        cheaperParts += tooLarge ? 1 : 0;
     }
+    return cheaperParts;
 }
 
 } // namespace
@@ -97,20 +104,25 @@ std::vector<std::pair<int, int>> SeamSearch::overlappingPairs(const std::vector<
 // million nodes. Each pair is cut within the parts where both masks have pixels
 // (and the graph's margin around them) instead; pixels outside belong to one photo
 // only and would stay with it anyway.
-void SeamSearch::find(const std::vector<cv::UMat> &images, const std::vector<cv::Point> &corners,
-                      std::vector<cv::UMat> &masks, StitchProgress &progress) const
+SeamSearch::SeamSearch(int maxGraphNodes) : maxGraphNodes(maxGraphNodes) {}
+
+int SeamSearch::find(const std::vector<cv::UMat> &images, const std::vector<cv::Point> &corners,
+                     std::vector<cv::UMat> &masks, StitchProgress &progress) const
 {
     std::vector<cv::Size> sizes;
     for (const cv::UMat &image : images)
         sizes.push_back(image.size());
     const std::vector<std::pair<int, int>> pairs = overlappingPairs(corners, sizes);
     progress.begin(StitchProgress::Stage::Seams, static_cast<int>(pairs.size()));
-    cv::detail::GraphCutSeamFinder finder(cv::detail::GraphCutSeamFinderBase::COST_COLOR,
-                                          kTerminalCost, kBadRegionPenalty);
+    cv::detail::GraphCutSeamFinder graphCut(cv::detail::GraphCutSeamFinderBase::COST_COLOR,
+                                            kTerminalCost, kBadRegionPenalty);
+    cv::detail::DpSeamFinder cheaper(cv::detail::DpSeamFinder::COLOR_GRAD);
+    int cheaperParts = 0;
     for (const auto &[i, j] : pairs) {
         progress.checkpoint();
-        cutPair(finder, images, corners, masks, i, j);
+        cheaperParts += cutPair(graphCut, cheaper, maxGraphNodes, images, corners, masks, i, j);
         progress.step();
     }
     progress.checkpoint();
+    return cheaperParts;
 }

@@ -14,14 +14,25 @@ class StitchProgress;
 class SeamSearch
 {
 public:
+    // A graph cut's time grows faster than its size: one of a million nodes took
+    // 30-45 s. Larger parts of an overlap are cut by dynamic programming instead,
+    // whose time grows with the overlap's area.
+    static constexpr int defaultMaxGraphNodes = 250000;
+
+    explicit SeamSearch(int maxGraphNodes = defaultMaxGraphNodes);
+
     // The pairs whose warped rectangles overlap, in the order they are cut.
     static std::vector<std::pair<int, int>> overlappingPairs(const std::vector<cv::Point> &corners,
                                                              const std::vector<cv::Size> &sizes);
 
     // images: CV_32FC3 warped at seam scale; masks: CV_8U, narrowed in place.
-    // Reports a step per pair and stops between pairs once cancelled.
-    void find(const std::vector<cv::UMat> &images, const std::vector<cv::Point> &corners,
-              std::vector<cv::UMat> &masks, StitchProgress &progress) const;
+    // Reports a step per pair and stops between pairs once cancelled. Returns how
+    // many parts of overlaps were too large for the graph cut.
+    int find(const std::vector<cv::UMat> &images, const std::vector<cv::Point> &corners,
+             std::vector<cv::UMat> &masks, StitchProgress &progress) const;
+
+private:
+    int maxGraphNodes;
 };
 
 #endif // LUMIVANE_SEAMSEARCH_H

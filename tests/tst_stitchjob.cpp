@@ -127,6 +127,8 @@ private slots:
     void parallelFinderKeepsFeatures_data();
     void parallelFinderKeepsFeatures();
     void seamsPairByPairAsLibrary();
+    void seamsAroundTheWrap();
+    void seamsFallBackWhereTheGraphWouldExplode();
     void parallelCompositionAsSerial_data();
     void parallelCompositionAsSerial();
 };
@@ -366,6 +368,86 @@ void TestStitchJob::seamsPairByPairAsLibrary()
         QVERIFY(sameMatrix(masks[i].getMat(cv::ACCESS_READ), expected[i].getMat(cv::ACCESS_READ)));
         QVERIFY(cv::countNonZero(masks[i]) < images[i].rows * images[i].cols); // something was cut
     }
+}
+
+namespace {
+
+// Pixels of the two photos' overlap that neither keeps, and that both keep.
+std::pair<int, int> unownedAndShared(const std::vector<cv::UMat> &masks,
+                                     const std::vector<cv::Point> &corners)
+{
+    const cv::Rect a(corners[0], masks[0].size()), b(corners[1], masks[1].size());
+    const cv::Rect overlap = a & b;
+    cv::Mat first = masks[0].getMat(cv::ACCESS_READ)(overlap - a.tl());
+    cv::Mat second = masks[1].getMat(cv::ACCESS_READ)(overlap - b.tl());
+    cv::Mat either, both;
+    cv::bitwise_or(first, second, either);
+    cv::bitwise_and(first, second, both);
+    return {int(overlap.area()) - cv::countNonZero(either), cv::countNonZero(both)};
+}
+
+} // namespace
+
+// Two photos across the wrap-around warp to rectangles as wide as the panorama;
+// they meet only at its two ends. Each end gets its own cut, and the empty middle
+// is left alone.
+void TestStitchJob::seamsAroundTheWrap()
+{
+    const cv::Mat photo = loadPhoto(setFiles("ledge").value(0));
+    const int width = 2400, height = 200;
+    std::vector<cv::UMat> images, masks;
+    std::vector<cv::Point> corners = {{0, 0}, {0, 0}};
+    for (int k = 0; k < 2; ++k) {
+        cv::Mat image(height, width, CV_32FC3, cv::Scalar::all(0));
+        cv::Mat mask(height, width, CV_8U, cv::Scalar::all(0));
+        // Photo 0 holds [0, 300) and [2100, 2400); photo 1 is shifted by 150.
+        for (const int from : {k * 150, 2100 + k * 150 - (k ? 300 : 0)}) {
+            const int to = std::min(width, from + 300);
+            photo(cv::Rect(from % 200, 0, to - from, height))
+                .convertTo(image.colRange(from, to), CV_32F);
+            mask.colRange(from, to).setTo(255);
+        }
+        images.push_back(image.getUMat(cv::ACCESS_READ).clone());
+        masks.push_back(mask.getUMat(cv::ACCESS_READ).clone());
+    }
+    // Each end is a graph of about 170 x 220 nodes; one graph over both ends would
+    // have 2400 x 220 and go to the cheaper finder.
+    StitchProgress progress;
+    QCOMPARE(SeamSearch(100000).find(images, corners, masks, progress), 0);
+    const auto [unowned, shared] = unownedAndShared(masks, corners);
+    QCOMPARE(shared, 0);
+    // Only the middle, where neither photo was, stays unowned: [450, 1950).
+    QCOMPARE(unowned, height * 1500);
+    // Both photos keep part of each end.
+    for (const cv::UMat &mask : masks) {
+        QVERIFY(cv::countNonZero(mask.colRange(150, 300)) > 0);
+        QVERIFY(cv::countNonZero(mask.colRange(2100, 2250)) > 0);
+    }
+}
+
+// Where a part of an overlap would give the graph cut more nodes than it can take,
+// dynamic programming cuts it: each pixel of the overlap still goes to exactly one
+// photo, and each photo keeps some of it.
+void TestStitchJob::seamsFallBackWhereTheGraphWouldExplode()
+{
+    const cv::Mat photo = loadPhoto(setFiles("ledge").value(0));
+    std::vector<cv::UMat> images, masks;
+    std::vector<cv::Point> corners;
+    for (int k = 0; k < 2; ++k) {
+        const cv::Rect strip(k * 150, 0, 400, photo.rows);
+        cv::UMat part;
+        photo(strip).convertTo(part, CV_32F);
+        images.push_back(part);
+        masks.emplace_back(part.size(), CV_8U, cv::Scalar::all(255));
+        corners.push_back(strip.tl());
+    }
+    StitchProgress progress;
+    QCOMPARE(SeamSearch(10000).find(images, corners, masks, progress), 1);
+    const auto [unowned, shared] = unownedAndShared(masks, corners);
+    QCOMPARE(unowned, 0);
+    QCOMPARE(shared, 0);
+    QVERIFY(cv::countNonZero(masks[0].colRange(150, 400)) > 0);
+    QVERIFY(cv::countNonZero(masks[1].colRange(0, 250)) > 0);
 }
 
 void TestStitchJob::parallelCompositionAsSerial_data()
