@@ -107,11 +107,18 @@ bool PhotoMetadata::writeInto(QByteArray &encoded, const QString &software,
         Exiv2::BasicIo &io = image->io();
         if (io.open() != 0)
             return false;
-        const Exiv2::DataBuf written = io.read(static_cast<long>(io.size()));
-        io.close();
-        if (written.size_ <= 0)
+        const auto *written = reinterpret_cast<const char *>(io.mmap());
+        const long size = static_cast<long>(io.size());
+        if (!written || size <= 0)
             return false;
-        encoded = QByteArray(reinterpret_cast<const char *>(written.pData_), int(written.size_));
+        // The library writes the new file beside the encoder's bytes, unless the
+        // metadata fitted in place. Those go before the result is copied out of the
+        // library, so that a large panorama is held twice at most while it is saved,
+        // not four times.
+        if (written != encoded.constData()) {
+            encoded = QByteArray();
+            encoded = QByteArray(written, int(size));
+        }
     } catch (const std::exception &) {
         return false;
     }

@@ -31,7 +31,8 @@ public:
 
     // Writes these fields, an EXIF Software tag and, when the encoder left it out,
     // the ICC profile into an encoded JPEG, PNG or TIFF. The bytes are unchanged
-    // when false is returned.
+    // when false is returned, but for a failed allocation of the result: then they
+    // are empty.
     bool writeInto(QByteArray &encoded, const QString &software,
                    const QByteArray &iccProfile) const;
 
