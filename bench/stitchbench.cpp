@@ -5,6 +5,7 @@
 #include "bench/stageclock.h"
 #include "stitching/cropsearch.h"
 #include "stitching/imageconversion.h"
+#include "stitching/photometadata.h"
 #include "stitching/stitchjob.h"
 
 #include <QCommandLineParser>
@@ -205,6 +206,7 @@ int main(int argc, char *argv[])
         {"compose-workers", "Photos composed at once (0: one per core, up to 4).", "count", "0"});
     parser.addOption({"estimate-only", "Stop after the cameras are estimated."});
     parser.addOption({"save", "Write the panorama to this file.", "file"});
+    parser.addOption({"no-exif-focal", "Let the library estimate every focal length."});
     parser.addOption({"trace", "Print each progress value with time and resident size."});
     parser.addOption({"max-side", "Scale photos down to this longest side first.", "pixels", "0"});
     parser.process(app);
@@ -220,16 +222,23 @@ int main(int argc, char *argv[])
     const QString folder = parser.positionalArguments().constFirst();
 
     Timings timings;
-    std::vector<QImage> images = loadImages(photoFiles(folder), timings);
+    const QStringList files = photoFiles(folder);
+    std::vector<QImage> images = loadImages(files, timings);
     const int maxSide = parser.value("max-side").toInt();
     for (QImage &image : images)
         if (maxSide > 0 && std::max(image.width(), image.height()) > maxSide)
             image = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     const int loaded = static_cast<int>(images.size());
+    // As the window does: the focal length that EXIF states starts the cameras.
+    std::vector<double> focals;
+    for (size_t i = 0; i < images.size() && i < size_t(files.size()); ++i)
+        focals.push_back(PhotoMetadata::fromFile(files[int(i)]).focalPixels(images[i].size()));
     std::vector<cv::Mat> mats = convertImages(images, timings);
 
     StitchJob job(parser.value("surface"));
     job.setFinder(finder);
+    if (!parser.isSet("no-exif-focal"))
+        job.setFocalLengths(focals);
     job.setParallelFeatures(!parser.isSet("serial"));
     job.setComposeWorkers(parser.value("compose-workers").toInt());
     job.setEstimateOnly(parser.isSet("estimate-only"));

@@ -93,9 +93,14 @@ bool BatchStitcher::readPhotos(QVector<QImage> &images)
 bool BatchStitcher::stitch(const QVector<QImage> &images, PhotoStitcher::Result &result)
 {
     QVector<const QImage *> photos;
-    for (const QImage &image : images)
+    QVector<double> focals;
+    for (const QImage &image : images) {
         photos << &image;
+        focals << PhotoMetadata::fromFile(settings.photos.value(int(focals.size())))
+                      .focalPixels(image.size());
+    }
     PhotoStitcher stitcher(settings.surface);
+    stitcher.setFocalLengths(focals);
     stitcher.setStageHandler([this](const StitchProgress::Report &report) { progress(report); });
     try {
         result = stitcher.stitch(photos);

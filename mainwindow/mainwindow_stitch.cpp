@@ -85,12 +85,18 @@ void MainWindow::stitchImages()
 void MainWindow::runStitchJob()
 {
     QVector<const QImage *> photos;
-    for (int row = 0; row < imageList->count(); ++row)
+    QVector<double> focals;
+    for (int row = 0; row < imageList->count(); ++row) {
         photos << listImage(row);
+        const QString file = imageList->item(row)->data(ListEntry::FilePathRole).toString();
+        focals << (photos.last() ? PhotoMetadata::fromFile(file).focalPixels(photos.last()->size())
+                                 : 0.0);
+    }
 
     PhotoStitcher stitcher(stitcherDlg->warpSurface());
     stitcher.setMemoryBudget(memoryBudget);
     stitcher.setCancelFlag(&stitchCancel);
+    stitcher.setFocalLengths(focals);
     // Emitted on the worker, so the busy dialog hears of it through queued calls.
     stitcher.setStageHandler([this](const StitchProgress::Report &report) {
         emit stageProgress(int(report.stage), report.done, report.total);

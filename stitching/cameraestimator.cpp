@@ -20,6 +20,9 @@ bool finite(const std::vector<cv::detail::CameraParams> &cameras)
     return !cameras.empty();
 }
 
+// How far, as a factor, an EXIF focal length may be from the homographies' one.
+constexpr double kHintAgreement = 2.0;
+
 } // namespace
 
 // The library's bundle adjustment runs its iterations without a way to stop it; on
@@ -40,6 +43,7 @@ CameraEstimator::estimate(const std::vector<cv::detail::ImageFeatures> &features
         camera.R.convertTo(R, CV_32F);
         camera.R = R;
     }
+    startFromHints(result.cameras, focalHints);
     progress.step();
     progress.checkpoint();
 
@@ -50,7 +54,7 @@ CameraEstimator::estimate(const std::vector<cv::detail::ImageFeatures> &features
     progress.step();
     progress.checkpoint();
 
-    adjustLens(features, matches, result);
+    adjustLens(features, matches, result, progress);
     progress.step();
     progress.checkpoint();
 
@@ -73,7 +77,7 @@ CameraEstimator::estimate(const std::vector<cv::detail::ImageFeatures> &features
 // one lens: the usual case of one camera at one zoom setting.
 void CameraEstimator::adjustLens(const std::vector<cv::detail::ImageFeatures> &features,
                                  const std::vector<cv::detail::MatchesInfo> &matches,
-                                 Result &result) const
+                                 Result &result, const StitchProgress &progress) const
 {
     result.lenses.assign(result.cameras.size(), LensModel());
     std::vector<cv::Size> sizes;
@@ -87,6 +91,7 @@ void CameraEstimator::adjustLens(const std::vector<cv::detail::ImageFeatures> &f
     LensBundleAdjuster adjuster;
     adjuster.setLensGroups(groups);
     adjuster.setConfidenceThreshold(confidence);
+    adjuster.setStopCheck([&progress]() { return progress.cancelled(); });
     std::vector<cv::detail::CameraParams> cameras = result.cameras;
     std::vector<LensModel> lenses;
     const LensBundleAdjuster::Report report = adjuster.adjust(features, matches, cameras, lenses);
@@ -101,6 +106,22 @@ void CameraEstimator::adjustLens(const std::vector<cv::detail::ImageFeatures> &f
     result.cameras = cameras;
     for (size_t i = 0; i < cameras.size(); ++i)
         result.lenses[i] = lenses[size_t(groups[i])];
+}
+
+// Where EXIF tells the focal length it is a better start than the one read from
+// the homographies, unless the two disagree so much that the photos cannot have
+// been taken as EXIF says (cropped, or scaled by a tool that kept the original's
+// sensor resolution).
+void CameraEstimator::startFromHints(std::vector<cv::detail::CameraParams> &cameras,
+                                     const std::vector<double> &hints)
+{
+    if (hints.size() != cameras.size())
+        return;
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        const double ratio = hints[i] / cameras[i].focal;
+        if (ratio >= 1 / kHintAgreement && ratio <= kHintAgreement)
+            cameras[i].focal = hints[i];
+    }
 }
 
 double CameraEstimator::medianFocal(const std::vector<cv::detail::CameraParams> &cameras)

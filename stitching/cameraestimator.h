@@ -29,17 +29,28 @@ public:
 
     explicit CameraEstimator(double confidenceThreshold) : confidence(confidenceThreshold) {}
 
+    // Focal lengths at the features' scale, one per photo in the features' order,
+    // 0 where nothing is known (EXIF): where given, the adjustments start from them.
+    void setFocalHints(std::vector<double> hints) { focalHints = std::move(hints); }
+
     Result estimate(const std::vector<cv::detail::ImageFeatures> &features,
                     const std::vector<cv::detail::MatchesInfo> &matches,
                     StitchProgress &progress) const;
+
+    // Where a hint is given and within a factor of two of the camera's focal length,
+    // the camera starts from the hint.
+    static void startFromHints(std::vector<cv::detail::CameraParams> &cameras,
+                               const std::vector<double> &hints);
 
     static double medianFocal(const std::vector<cv::detail::CameraParams> &cameras);
 
 private:
     void adjustLens(const std::vector<cv::detail::ImageFeatures> &features,
-                    const std::vector<cv::detail::MatchesInfo> &matches, Result &result) const;
+                    const std::vector<cv::detail::MatchesInfo> &matches, Result &result,
+                    const StitchProgress &progress) const;
 
     double confidence;
+    std::vector<double> focalHints;
 };
 
 #endif // LUMIVANE_CAMERAESTIMATOR_H

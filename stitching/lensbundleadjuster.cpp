@@ -44,6 +44,20 @@ struct Reprojection
     }
 };
 
+// Lets a stitch that is cancelled stop between two iterations of the solver.
+class StopCallback : public ceres::IterationCallback
+{
+public:
+    explicit StopCallback(const std::function<bool()> &check) : check(check) {}
+    ceres::CallbackReturnType operator()(const ceres::IterationSummary &) override
+    {
+        return check && check() ? ceres::SOLVER_ABORT : ceres::SOLVER_CONTINUE;
+    }
+
+private:
+    const std::function<bool()> &check;
+};
+
 struct Observation
 {
     int photo;
@@ -191,6 +205,8 @@ LensBundleAdjuster::adjust(const std::vector<cv::detail::ImageFeatures> &feature
     // One thread: the same photos always give the same cameras, to the last bit.
     options.num_threads = 1;
     options.function_tolerance = 1e-7;
+    StopCallback stop(stopCheck);
+    options.callbacks.push_back(&stop);
     ceres::Solver::Summary summary;
     ceres::Solve(options, &problem, &summary);
     report.iterations = static_cast<int>(summary.iterations.size());

@@ -6,6 +6,7 @@
 #include <opencv2/stitching/detail/camera.hpp>
 #include <opencv2/stitching/detail/matchers.hpp>
 
+#include <functional>
 #include <vector>
 
 // A bundle adjustment that, unlike the library's, knows that lenses bend straight
@@ -43,6 +44,9 @@ public:
     // Start the distortion here instead of at none (for example from an earlier run).
     void setInitialLens(const LensModel &lens) { initialLens = lens; }
 
+    // Asked between iterations; once it says true the adjustment gives up (ok false).
+    void setStopCheck(std::function<bool()> check) { stopCheck = std::move(check); }
+
     // cameras and matches as the library's estimator and matcher leave them, for
     // the photos of one connected panorama. On success cameras hold the refined
     // rotations and focal lengths and lenses the distortion of each group.
@@ -60,6 +64,7 @@ private:
     double confidenceThreshold = 1.0;
     int maxMatchesPerPair = 400;
     LensModel initialLens;
+    std::function<bool()> stopCheck;
 };
 
 #endif // LUMIVANE_LENSBUNDLEADJUSTER_H

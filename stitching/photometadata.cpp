@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <cmath>
 #include <exiv2/exiv2.hpp>
 #include <mutex>
 
@@ -32,6 +33,32 @@ QString text(const Exiv2::ExifData &exif, const char *key)
     return text(exif, exif.findKey(Exiv2::ExifKey(key)));
 }
 
+double number(const Exiv2::ExifData &exif, const char *key)
+{
+    const auto it = exif.findKey(Exiv2::ExifKey(key));
+    if (it == exif.end() || it->count() == 0)
+        return 0;
+    const double value = it->toFloat();
+    return std::isfinite(value) && value > 0 ? value : 0;
+}
+
+// Millimetres per unit of the focal plane's resolution (EXIF: 2 inch, 3 cm, 4 mm).
+double millimetresPerUnit(double unit)
+{
+    if (unit == 3)
+        return 10;
+    if (unit == 4)
+        return 1;
+    return 25.4;
+}
+
+// The diagonal of 35 mm film, which the 35 mm equivalent refers to.
+constexpr double kFilmDiagonalMm = 43.2666;
+// Smaller and larger image sensors than any camera's (a 1/4 inch sensor has a
+// 4.5 mm diagonal, medium format about 70 mm).
+constexpr double kSmallestSensorMm = 4.0;
+constexpr double kLargestSensorMm = 80.0;
+
 void put(Exiv2::ExifData &exif, const char *key, const QString &value)
 {
     if (!value.isEmpty())
@@ -50,6 +77,14 @@ PhotoMetadata PhotoMetadata::fromExif(const Exiv2::ExifData &exif)
     metadata.dateTaken = text(exif, "Exif.Photo.DateTimeOriginal");
     metadata.dateDigitized = text(exif, "Exif.Photo.DateTimeDigitized");
     metadata.offsetTaken = text(exif, "Exif.Photo.OffsetTimeOriginal");
+    metadata.focalLength = number(exif, "Exif.Photo.FocalLength");
+    metadata.focalLength35 = number(exif, "Exif.Photo.FocalLengthIn35mmFilm");
+    const double resolution = number(exif, "Exif.Photo.FocalPlaneXResolution");
+    if (resolution > 0)
+        metadata.focalPlanePixelsPerMm =
+            resolution / millimetresPerUnit(number(exif, "Exif.Photo.FocalPlaneResolutionUnit"));
+    metadata.focalPlaneImageSize = QSize(int(number(exif, "Exif.Photo.PixelXDimension")),
+                                         int(number(exif, "Exif.Photo.PixelYDimension")));
     return metadata;
 }
 
@@ -79,6 +114,25 @@ bool PhotoMetadata::isEmpty() const
 {
     return make.isEmpty() && model.isEmpty() && lens.isEmpty() && dateTaken.isEmpty() &&
            dateDigitized.isEmpty() && offsetTaken.isEmpty();
+}
+
+double PhotoMetadata::focalPixels(QSize photo) const
+{
+    if (photo.isEmpty())
+        return 0;
+    // Diagonals do not change when a photo is turned upright.
+    const double diagonal = std::hypot(photo.width(), photo.height());
+    if (focalLength35 > 0)
+        return focalLength35 / kFilmDiagonalMm * diagonal;
+    if (focalLength <= 0 || focalPlanePixelsPerMm <= 0)
+        return 0;
+    // Without the pixel size the resolution counts in, it counts in this photo's.
+    const QSize counted = focalPlaneImageSize.isEmpty() ? photo : focalPlaneImageSize;
+    const double sensorDiagonal = std::hypot(counted.width(), counted.height());
+    const double sensorMm = sensorDiagonal / focalPlanePixelsPerMm;
+    if (sensorMm < kSmallestSensorMm || sensorMm > kLargestSensorMm)
+        return 0;
+    return focalLength * focalPlanePixelsPerMm * diagonal / sensorDiagonal;
 }
 
 bool PhotoMetadata::writeInto(QByteArray &encoded, const QString &software,

@@ -2,6 +2,7 @@
 #define LUMIVANE_PHOTOMETADATA_H
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 
 namespace Exiv2 {
@@ -24,10 +25,26 @@ public:
     // "+HH:MM" when the camera recorded it.
     QString offsetTaken;
 
+    // How the lens was set, as EXIF states it (0 where it says nothing): the focal
+    // length in millimetres and its 35 mm film equivalent, and the sensor's pixels
+    // per millimetre with the pixel size of the image they count in. Not written
+    // into panoramas: a panorama has no single focal length.
+    double focalLength = 0;
+    double focalLength35 = 0;
+    double focalPlanePixelsPerMm = 0;
+    QSize focalPlaneImageSize;
+
     // Empty fields where the photo says nothing or cannot be read.
     static PhotoMetadata fromFile(const QString &fileName);
 
+    // Whether none of the fields a panorama keeps is known.
     bool isEmpty() const;
+
+    // The focal length in pixels of the photo decoded at this size (turned or
+    // scaled alike), from the 35 mm equivalent, else from the focal length and the
+    // sensor's size; 0 when EXIF does not tell, or tells of a sensor no camera has
+    // (image tools that scale a photo often keep the original's sensor resolution).
+    double focalPixels(QSize photo) const;
 
     // Writes these fields, an EXIF Software tag and, when the encoder left it out,
     // the ICC profile into an encoded JPEG, PNG or TIFF. The bytes are unchanged

@@ -67,6 +67,10 @@ PhotoStitcher::Result PhotoStitcher::stitch(const QVector<const QImage *> &photo
     }
 
     StitchJob job(surface);
+    std::vector<double> focals;
+    for (int index : order)
+        focals.push_back(focalLengths.value(index, 0.0));
+    job.setFocalLengths(std::move(focals));
     job.setMemoryBudget(memoryBudget);
     job.setCancelFlag(cancelFlag);
     job.setStageHandler(stageHandler);

@@ -49,6 +49,8 @@ public:
     void setMemoryBudget(qint64 bytes) { memoryBudget = bytes; }
     void setCancelFlag(const std::atomic_bool *flag) { cancelFlag = flag; }
     void setStageHandler(StitchProgress::Handler handler) { stageHandler = std::move(handler); }
+    // The focal length in pixels of each photo to be given (0: unknown), from EXIF.
+    void setFocalLengths(QVector<double> pixels) { focalLengths = std::move(pixels); }
 
     // Null entries count as photos that cannot be used (too small).
     Result stitch(const QVector<const QImage *> &photos);
@@ -58,6 +60,7 @@ private:
     qint64 memoryBudget = 0;
     const std::atomic_bool *cancelFlag = nullptr;
     StitchProgress::Handler stageHandler;
+    QVector<double> focalLengths;
 };
 
 #endif // LUMIVANE_PHOTOSTITCHER_H

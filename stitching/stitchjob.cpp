@@ -367,8 +367,9 @@ Alignment StitchJob::estimate(Finder finder, int attemptIndex, const Inputs &inp
             cv::detail::leaveBiggestComponent(found, matches, kConfidenceThreshold);
 
         if (component.size() >= 2) {
-            const CameraEstimator::Result cameras =
-                CameraEstimator(kConfidenceThreshold).estimate(found, matches, progress);
+            CameraEstimator estimator(kConfidenceThreshold);
+            estimator.setFocalHints(focalHints(component, inputs));
+            const CameraEstimator::Result cameras = estimator.estimate(found, matches, progress);
             if (cameras.ok) {
                 alignment.indices = component;
                 alignment.cameras = cameras.cameras;
@@ -385,6 +386,22 @@ Alignment StitchJob::estimate(Finder finder, int attemptIndex, const Inputs &inp
     attempt.joined = static_cast<int>(alignment.indices.size());
     tried.push_back(attempt);
     return alignment;
+}
+
+// The EXIF focal lengths of the joined photos at the features' scale; none when
+// none is known.
+std::vector<double> StitchJob::focalHints(const std::vector<int> &component,
+                                          const Inputs &inputs) const
+{
+    std::vector<double> hints;
+    bool any = false;
+    for (int index : component) {
+        const auto origin = size_t(inputs.origin[size_t(index)]);
+        const double focal = origin < focalLengths.size() ? focalLengths[origin] : 0;
+        hints.push_back(std::isfinite(focal) && focal > 0 ? focal * inputs.workScale : 0);
+        any = any || hints.back() > 0;
+    }
+    return any ? hints : std::vector<double>();
 }
 
 StitchJob::Outcome StitchJob::checkBudget(const Alignment &alignment, const Inputs &inputs)

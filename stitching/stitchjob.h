@@ -69,6 +69,9 @@ public:
     void setComposeWorkers(int count) { composeWorkers = count; }
     // Memory the composition may use; 0 (the default) means what the system has free.
     void setMemoryBudget(qint64 bytes) { memoryBudget = bytes; }
+    // The focal length in pixels of each image given to run() (0: unknown), as the
+    // photos' EXIF states it; the camera estimate starts from these.
+    void setFocalLengths(std::vector<double> pixels) { focalLengths = std::move(pixels); }
     // Stop after the cameras are estimated and the panorama is sized (benchmarks).
     void setEstimateOnly(bool only) { estimateOnly = only; }
 
@@ -104,6 +107,7 @@ private:
     Outcome runStages(std::vector<cv::Mat> &images, cv::Mat &pano);
     std::vector<Finder> plannedFinders() const;
     Alignment estimate(Finder finder, int attemptIndex, const Inputs &inputs);
+    std::vector<double> focalHints(const std::vector<int> &component, const Inputs &inputs) const;
     Outcome checkBudget(const Alignment &alignment, const Inputs &inputs);
     Outcome compose(const Alignment &alignment, Inputs &inputs, cv::Mat &pano);
     void reset();
@@ -114,6 +118,7 @@ private:
     int composeWorkers = 0;
     qint64 memoryBudget = 0;
     bool estimateOnly = false;
+    std::vector<double> focalLengths;
     const std::atomic_bool *cancelFlag = nullptr;
     std::function<void(int)> percentHandler;
     StitchProgress::Handler stageHandler;

@@ -1,3 +1,4 @@
+#include "stitching/cameraestimator.h"
 #include "stitching/equirectrenderer.h"
 #include "stitching/lensbundleadjuster.h"
 #include "stitching/lenswarp.h"
@@ -122,6 +123,8 @@ private slots:
     void recoversTheTruth_data();
     void recoversTheTruth();
     void refusesTooLittle();
+    void startsFromExifFocal_data();
+    void startsFromExifFocal();
 };
 
 void TestLensBundleAdjuster::recoversTheTruth_data()
@@ -204,6 +207,37 @@ void TestLensBundleAdjuster::refusesTooLittle()
     QVERIFY(!report.ok);
     QVERIFY(lenses.empty());
     QVERIFY(!LensBundleAdjuster().adjust(features, matches, cameras, lenses).ok);
+}
+
+void TestLensBundleAdjuster::startsFromExifFocal_data()
+{
+    QTest::addColumn<double>("hint"); // times the homographies' focal length; 0: none
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("close") << 1.1 << true;
+    QTest::newRow("half") << 0.5 << true;
+    QTest::newRow("twice") << 2.0 << true;
+    QTest::newRow("far shorter") << 0.4 << false;
+    QTest::newRow("far longer (a scaled photo)") << 4.0 << false;
+    QTest::newRow("none") << 0.0 << false;
+}
+
+// EXIF's focal length replaces the one read from the homographies unless the two
+// disagree by more than a factor of two; only the photo it belongs to changes.
+void TestLensBundleAdjuster::startsFromExifFocal()
+{
+    QFETCH(double, hint);
+    QFETCH(bool, taken);
+    std::vector<cv::detail::CameraParams> cameras(3);
+    for (size_t i = 0; i < cameras.size(); ++i)
+        cameras[i].focal = 500 + 100 * double(i);
+    const std::vector<cv::detail::CameraParams> before = cameras;
+    CameraEstimator::startFromHints(cameras, {0.0, hint * before[1].focal, 0.0});
+    QCOMPARE(cameras[0].focal, before[0].focal);
+    QCOMPARE(cameras[2].focal, before[2].focal);
+    QCOMPARE(cameras[1].focal, taken ? hint * before[1].focal : before[1].focal);
+    // Hints for another number of photos are not matched up with guesses.
+    CameraEstimator::startFromHints(cameras, {1000.0});
+    QCOMPARE(cameras[0].focal, before[0].focal);
 }
 
 QTEST_GUILESS_MAIN(TestLensBundleAdjuster)

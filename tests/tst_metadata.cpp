@@ -13,10 +13,12 @@
 #include "stitchrunner.h"
 
 #include <QColorSpace>
+#include <QImageReader>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <exiv2/exiv2.hpp>
 
 namespace {
@@ -59,6 +61,12 @@ QImage gradient(int width, int height)
     return image;
 }
 
+// The horizontal field of view, in degrees, of a photo this wide at this focal length.
+double fieldOfView(double width, double focal)
+{
+    return 2 * std::atan(width / 2 / focal) * 180 / M_PI;
+}
+
 } // namespace
 
 class TestMetadata : public QObject
@@ -72,6 +80,8 @@ private slots:
     void readsPhoneAndRawFiles_data();
     void readsPhoneAndRawFiles();
     void unreadablePhotoGivesNothing();
+    void focalLengthFromExif_data();
+    void focalLengthFromExif();
     void survivesIntoTheFile_data();
     void survivesIntoTheFile();
     void otherColourSpacesAreConverted();
@@ -108,6 +118,10 @@ void TestMetadata::readsTheCamera()
     // The 40D names its lens only in Canon's maker notes.
     QVERIFY2(boat.lens.contains("17-50mm"), qPrintable(boat.lens));
     QVERIFY(!boat.isEmpty());
+    // The camera of a real set: a 40D's 25 mm, 22.2 mm across its sensor.
+    const QSize boatSize = QImageReader(kBoat1).size();
+    QVERIFY(std::abs(fieldOfView(boatSize.width(), boat.focalPixels(boatSize)) -
+                     2 * std::atan(22.2 / 2 / 25) * 180 / M_PI) < 0.5);
 }
 
 void TestMetadata::readsPhoneAndRawFiles_data()
@@ -150,6 +164,85 @@ void TestMetadata::unreadablePhotoGivesNothing()
     // A photo without EXIF gives nothing, and a panorama from it only the software.
     QVERIFY(gradient(40, 30).save(file("plain.png")));
     QVERIFY(PhotoMetadata::fromFile(file("plain.png")).isEmpty());
+}
+
+void TestMetadata::focalLengthFromExif_data()
+{
+    QTest::addColumn<QStringList>("tags"); // key=value, as exiv2 takes them
+    QTest::addColumn<QSize>("photo");
+    QTest::addColumn<double>("fov"); // degrees across the photo's width; 0: unknown
+
+    // 24 mm on 36 x 24 mm film, and a phone that says the same in its equivalent.
+    const double film24 = 2 * std::atan(18.0 / 24.0) * 180 / M_PI;
+    QTest::newRow("35 mm equivalent")
+        << QStringList{"Exif.Photo.FocalLength=68/10", "Exif.Photo.FocalLengthIn35mmFilm=24"}
+        << QSize(3000, 2000) << film24;
+    // Turned upright, the same lens sees the short side's angle across.
+    QTest::newRow("35 mm equivalent, upright")
+        << QStringList{"Exif.Photo.FocalLengthIn35mmFilm=24"} << QSize(2000, 3000)
+        << 2 * std::atan(12.0 / 24.0) * 180 / M_PI;
+    // 25 mm on a 22.2 mm wide sensor of 3888 pixels (in pixels per inch), decoded
+    // at half size.
+    const QStringList sensor = {
+        "Exif.Photo.FocalLength=25/1", "Exif.Photo.FocalPlaneXResolution=444600/100",
+        "Exif.Photo.FocalPlaneResolutionUnit=2", "Exif.Photo.PixelXDimension=3888",
+        "Exif.Photo.PixelYDimension=2592"};
+    const double sensor25 = 2 * std::atan(3888 / 2 / (444600 / 100 / 25.4) / 25) * 180 / M_PI;
+    QTest::newRow("sensor size") << sensor << QSize(1944, 1296) << sensor25;
+    QTest::newRow("sensor size, in centimetres")
+        << QStringList{"Exif.Photo.FocalLength=25/1", "Exif.Photo.FocalPlaneXResolution=175039/100",
+                       "Exif.Photo.FocalPlaneResolutionUnit=3", "Exif.Photo.PixelXDimension=3888",
+                       "Exif.Photo.PixelYDimension=2592"}
+        << QSize(3888, 2592) << 2 * std::atan(3888 / 2 / 175.039 / 25) * 180 / M_PI;
+    // A tool scaled the photo to 540 pixels and kept the sensor's resolution: a
+    // sensor 2 mm across, which no camera has.
+    QTest::newRow("scaled, sensor kept")
+        << QStringList{"Exif.Photo.FocalLength=123/10", "Exif.Photo.FocalPlaneXResolution=8114/1",
+                       "Exif.Photo.FocalPlaneResolutionUnit=2", "Exif.Photo.PixelXDimension=540",
+                       "Exif.Photo.PixelYDimension=720"}
+        << QSize(540, 720) << 0.0;
+    // Without the pixel size it counts in, the resolution counts in the photo's.
+    QTest::newRow("sensor size, photo's own pixels")
+        << QStringList{"Exif.Photo.FocalLength=25/1", "Exif.Photo.FocalPlaneXResolution=444600/100",
+                       "Exif.Photo.FocalPlaneResolutionUnit=2"}
+        << QSize(3888, 2592) << sensor25;
+    QTest::newRow("scaled, no pixel size")
+        << QStringList{"Exif.Photo.FocalLength=25/1", "Exif.Photo.FocalPlaneXResolution=444600/100",
+                       "Exif.Photo.FocalPlaneResolutionUnit=2"}
+        << QSize(540, 360) << 0.0;
+    QTest::newRow("focal length alone")
+        << QStringList{"Exif.Photo.FocalLength=99/10"} << QSize(400, 300) << 0.0;
+    QTest::newRow("nothing") << QStringList{"Exif.Image.Make=Lumivane"} << QSize(400, 300) << 0.0;
+}
+
+// The focal length EXIF states, in pixels of the photo as decoded.
+void TestMetadata::focalLengthFromExif()
+{
+    QFETCH(QStringList, tags);
+    QFETCH(QSize, photo);
+    QFETCH(double, fov);
+
+    const QString name =
+        file(QStringLiteral("focal%1.jpg").arg(QTest::currentDataTag()).remove(' '));
+    QVERIFY(gradient(64, 48).save(name));
+    auto image = Exiv2::ImageFactory::open(QFile::encodeName(name).toStdString());
+    image->readMetadata();
+    Exiv2::ExifData exif;
+    for (const QString &tag : tags) {
+        const QStringList parts = tag.split('=');
+        exif[parts[0].toStdString()] = parts[1].toStdString();
+    }
+    image->setExifData(exif);
+    image->writeMetadata();
+
+    const double focal = PhotoMetadata::fromFile(name).focalPixels(photo);
+    if (fov == 0) {
+        QCOMPARE(focal, 0.0);
+        return;
+    }
+    QVERIFY2(std::abs(fieldOfView(photo.width(), focal) - fov) < 0.05,
+             qPrintable(
+                 QString("%1 against %2 degrees").arg(fieldOfView(photo.width(), focal)).arg(fov)));
 }
 
 void TestMetadata::survivesIntoTheFile_data()

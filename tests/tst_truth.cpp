@@ -228,21 +228,28 @@ void TestTruth::jobOnRenderedSets_data()
 {
     QTest::addColumn<QString>("set");
     QTest::addColumn<double>("maxRms");
-    // The library's pipeline as the job runs it, measured when the truth was added:
-    // it models no lens, so the error grows towards the photos' edges.
-    QTest::newRow("tunnel_trio") << "tunnel_trio" << 1.5;
-    QTest::newRow("building_trio") << "building_trio" << 1.5;
+    QTest::addColumn<double>("exifFocal"); // times the true focal length; 0: none
+    // The job estimates the lens with the cameras: 0.16 and 0.09 px when measured
+    // (the library's pipeline alone, which models no lens, stayed under 1.5 px).
+    QTest::newRow("tunnel_trio") << "tunnel_trio" << 0.5 << 0.0;
+    QTest::newRow("building_trio") << "building_trio" << 0.5 << 0.0;
+    // EXIF's focal length starts the cameras; one far from what the photos show is
+    // not taken.
+    QTest::newRow("building_trio, EXIF focal") << "building_trio" << 0.5 << 1.0;
+    QTest::newRow("building_trio, wrong EXIF focal") << "building_trio" << 0.5 << 3.0;
 }
 
 void TestTruth::jobOnRenderedSets()
 {
     QFETCH(QString, set);
     QFETCH(double, maxRms);
+    QFETCH(double, exifFocal);
     const RenderedSet truth = RenderedSet::named(set.toStdString());
     std::vector<cv::Mat> images = truth.render(equirectFolder());
     QCOMPARE(images.size(), truth.views.size());
 
     StitchJob job(QStringLiteral("spherical"));
+    job.setFocalLengths(std::vector<double>(images.size(), exifFocal * truth.camera.focal()));
     cv::Mat pano;
     QCOMPARE(job.run(images, pano), StitchJob::Outcome::Ok);
     QCOMPARE(job.imagesJoined(), int(truth.views.size()));
