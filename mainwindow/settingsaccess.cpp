@@ -1,6 +1,7 @@
 #include "mainwindow/settingsaccess.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -53,6 +54,10 @@ bool SettingsAccess::lockBlocked()
 bool SettingsAccess::lockFree()
 {
     if (lockBlocked())
+        return false;
+    // On the first run the store's folder is not there yet: QSettings makes it as it
+    // writes, and the lock needs it first.
+    if (!QDir().mkpath(QFileInfo(lockFile()).path()))
         return false;
     QLockFile lock(lockFile());
     lock.setStaleLockTime(staleAfterMs);

@@ -278,6 +278,8 @@ void TestSettings::faultyStoreNeverHoldsUpTheWindow_data()
     QTest::newRow("stale lock nobody can read") << "garbage lock" << true << false;
     QTest::newRow("stale lock naming this process") << "own lock" << true << false;
     QTest::newRow("lock held by a live owner") << "held lock" << false << false;
+    QTest::newRow("first run: no store, no folder for it")
+        << "store folder missing" << true << false;
     QTest::newRow("store is a folder") << "store folder" << false << true;
     QTest::newRow("store is a named pipe") << "store pipe" << false << true;
     QTest::newRow("store the user may not read") << "store unreadable" << false << true;
@@ -309,6 +311,8 @@ void TestSettings::faultyStoreNeverHoldsUpTheWindow()
             lock.write("\x01\x02 not a lock");
     } else if (fault == "held lock") {
         QVERIFY(liveOwner.tryLock(0));
+    } else if (fault == "store folder missing") {
+        QVERIFY(QDir(QFileInfo(storePath).path()).removeRecursively());
     } else if (fault == "store folder") {
         QVERIFY(QFile::remove(storePath) && QDir().mkpath(storePath));
     } else if (fault == "store pipe") {
@@ -357,6 +361,8 @@ void TestSettings::faultyStoreNeverHoldsUpTheWindow()
         QVERIFY(!QFileInfo(storePath).isFile() && QFileInfo::exists(storePath));
     if (fault.startsWith("lock") || fault.endsWith("lock"))
         QCOMPARE(stored().toInt(), saved ? 55 : 42);
+    if (fault == "store folder missing")
+        QCOMPARE(stored().toInt(), 55);
     if (fault == "store unreadable") {
         QCOMPARE(chmod(QFile::encodeName(storePath).constData(), 0644), 0);
         QCOMPARE(stored().toInt(), 42);
