@@ -7,6 +7,8 @@
 #include <opencv2/stitching/detail/seam_finders.hpp>
 #include <opencv2/stitching/detail/util.hpp>
 
+#include <cmath>
+
 namespace {
 
 constexpr float kTerminalCost = 10000.f;
@@ -104,6 +106,14 @@ std::vector<std::pair<int, int>> SeamSearch::overlappingPairs(const std::vector<
 // million nodes. Each pair is cut within the parts where both masks have pixels
 // (and the graph's margin around them) instead; pixels outside belong to one photo
 // only and would stay with it anyway.
+double SeamSearch::scaleFor(double photoScale, cv::Size panorama)
+{
+    const double pixels =
+        double(panorama.width) * double(panorama.height) * photoScale * photoScale;
+    const double limit = maxPanoramaMegapixels * 1e6;
+    return pixels > limit ? photoScale * std::sqrt(limit / pixels) : photoScale;
+}
+
 SeamSearch::SeamSearch(int maxGraphNodes) : maxGraphNodes(maxGraphNodes) {}
 
 int SeamSearch::find(const std::vector<cv::UMat> &images, const std::vector<cv::Point> &corners,

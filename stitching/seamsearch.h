@@ -21,6 +21,16 @@ public:
 
     explicit SeamSearch(int maxGraphNodes = defaultMaxGraphNodes);
 
+    // The panorama is never searched at more than this many pixels: photos warped far
+    // beyond their size (cameras gone wrong, a thin diagonal panorama) would otherwise
+    // give the graph cuts millions of nodes.
+    static constexpr double maxPanoramaMegapixels = 2.0;
+
+    // The scale to search seams at: the photos' own (a tenth of a megapixel each), or
+    // less where the panorama at that scale would exceed maxPanoramaMegapixels.
+    // panorama: its size at full scale.
+    static double scaleFor(double photoScale, cv::Size panorama);
+
     // The pairs whose warped rectangles overlap, in the order they are cut.
     static std::vector<std::pair<int, int>> overlappingPairs(const std::vector<cv::Point> &corners,
                                                              const std::vector<cv::Size> &sizes);

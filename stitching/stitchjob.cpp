@@ -6,6 +6,7 @@
 #include "stitching/featurefinder.h"
 #include "stitching/memorybudget.h"
 #include "stitching/pairmatcher.h"
+#include "stitching/seamsearch.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -404,14 +405,23 @@ std::vector<double> StitchJob::focalHints(const std::vector<int> &component,
     return any ? hints : std::vector<double>();
 }
 
-StitchJob::Outcome StitchJob::checkBudget(const Alignment &alignment, const Inputs &inputs)
+StitchJob::Outcome StitchJob::checkBudget(const Alignment &alignment, Inputs &inputs)
 {
     std::vector<cv::Size> sizes;
     for (int index : alignment.indices)
         sizes.push_back(inputs.full[size_t(index)].size());
-    const MemoryBudget::Estimate estimate = MemoryBudget::estimate(
-        warperFor(surface), alignment.cameras, alignment.lenses, alignment.panoramaFocal, sizes,
-        alignment.workScale, inputs.seamScale, memoryBudget);
+    const auto estimateAt = [&](double seamScale) {
+        return MemoryBudget::estimate(warperFor(surface), alignment.cameras, alignment.lenses,
+                                      alignment.panoramaFocal, sizes, alignment.workScale,
+                                      seamScale, memoryBudget);
+    };
+    MemoryBudget::Estimate estimate = estimateAt(inputs.seamScale);
+    // Now that the panorama's size is known, the seams' scale can follow it.
+    const double seamScale = SeamSearch::scaleFor(inputs.seamScale, estimate.panoramaSize);
+    if (seamScale < inputs.seamScale) {
+        inputs.seamScale = seamScale;
+        estimate = estimateAt(seamScale);
+    }
     panoramaSize = estimate.panoramaSize;
     composeBytes = estimate.composeBytes;
     switch (estimate.verdict) {

@@ -108,7 +108,7 @@ private:
     std::vector<Finder> plannedFinders() const;
     Alignment estimate(Finder finder, int attemptIndex, const Inputs &inputs);
     std::vector<double> focalHints(const std::vector<int> &component, const Inputs &inputs) const;
-    Outcome checkBudget(const Alignment &alignment, const Inputs &inputs);
+    Outcome checkBudget(const Alignment &alignment, Inputs &inputs);
     Outcome compose(const Alignment &alignment, Inputs &inputs, cv::Mat &pano);
     void reset();
 

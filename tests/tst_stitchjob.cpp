@@ -127,6 +127,8 @@ private slots:
     void parallelFinderKeepsFeatures_data();
     void parallelFinderKeepsFeatures();
     void seamsPairByPairAsLibrary();
+    void seamScaleFollowsThePanorama_data();
+    void seamScaleFollowsThePanorama();
     void seamsAroundTheWrap();
     void seamsFallBackWhereTheGraphWouldExplode();
     void parallelCompositionAsSerial_data();
@@ -387,6 +389,32 @@ std::pair<int, int> unownedAndShared(const std::vector<cv::UMat> &masks,
 }
 
 } // namespace
+
+void TestStitchJob::seamScaleFollowsThePanorama_data()
+{
+    QTest::addColumn<double>("photoScale");
+    QTest::addColumn<QSize>("panorama");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("small panorama keeps the photos' scale") << 0.7 << QSize(3961, 499) << 0.7;
+    QTest::newRow("large photos, large panorama") << 0.089 << QSize(18325, 3603) << 0.089;
+    QTest::newRow("cameras gone wrong")
+        << 0.39 << QSize(9661, 4731) << std::sqrt(2e6 / (9661.0 * 4731.0));
+    QTest::newRow("no panorama") << 0.5 << QSize(0, 0) << 0.5;
+}
+
+// The photos' scale, unless the panorama at that scale would pass the bound; then
+// the scale that brings it exactly to the bound.
+void TestStitchJob::seamScaleFollowsThePanorama()
+{
+    QFETCH(double, photoScale);
+    QFETCH(QSize, panorama);
+    QFETCH(double, expected);
+    const double scale = SeamSearch::scaleFor(photoScale, {panorama.width(), panorama.height()});
+    QVERIFY2(std::abs(scale - expected) < 1e-9, qPrintable(QString::number(scale)));
+    QVERIFY(double(panorama.width()) * panorama.height() * scale * scale <=
+            SeamSearch::maxPanoramaMegapixels * 1e6 + 1);
+}
 
 // Two photos across the wrap-around warp to rectangles as wide as the panorama;
 // they meet only at its two ends. Each end gets its own cut, and the empty middle
