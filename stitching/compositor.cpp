@@ -131,7 +131,7 @@ PyramidBlender::Contribution Compositor::contribution(const cv::Mat &photo,
     cv::resize(dilated, seamMask, warpedMask.size(), 0, 0, cv::INTER_LINEAR_EXACT);
     cv::bitwise_and(seamMask, warpedMask, warpedMask);
     progress.checkpoint();
-    return blender.build(warped16, warpedMask, corner);
+    return blender.build(warped16, warpedMask, corner, [&progress] { progress.checkpoint(); });
 }
 
 // Photos are built into bands on the workers and summed in input order as each one

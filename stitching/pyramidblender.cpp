@@ -12,6 +12,27 @@ namespace {
 // A weight below this counts as no photo at all.
 constexpr float kWeightEpsilon = 1e-5f;
 
+// The library's Laplacian pyramid of a 16-bit image, step by step, so that a large
+// photo can be stopped between levels.
+void laplacePyramid(cv::UMat &image, std::vector<cv::UMat> &bands,
+                    const std::function<void()> &checkpoint)
+{
+    const size_t levels = bands.size() - 1;
+    bands[0] = image;
+    for (size_t i = 0; i < levels; ++i) {
+        if (checkpoint)
+            checkpoint();
+        cv::pyrDown(bands[i], bands[i + 1]);
+    }
+    cv::UMat up;
+    for (size_t i = 0; i < levels; ++i) {
+        if (checkpoint)
+            checkpoint();
+        cv::pyrUp(bands[i + 1], up, bands[i].size());
+        cv::subtract(bands[i], up, bands[i]);
+    }
+}
+
 int roundUp(int value, int multiple)
 {
     return value + (multiple - value % multiple) % multiple;
@@ -61,7 +82,8 @@ cv::Rect PyramidBlender::paddedArea(cv::Point tl, cv::Size size) const
 }
 
 PyramidBlender::Contribution PyramidBlender::build(const cv::UMat &image, const cv::UMat &mask,
-                                                   cv::Point tl) const
+                                                   cv::Point tl,
+                                                   const std::function<void()> &checkpoint) const
 {
     Contribution contribution;
     contribution.area = paddedArea(tl, image.size());
@@ -73,7 +95,8 @@ PyramidBlender::Contribution PyramidBlender::build(const cv::UMat &image, const 
 
     cv::UMat bordered;
     cv::copyMakeBorder(image, bordered, top, bottom, left, right, cv::BORDER_REFLECT);
-    cv::detail::createLaplacePyr(bordered, bandsUsed, contribution.bands);
+    contribution.bands.resize(size_t(bandsUsed) + 1);
+    laplacePyramid(bordered, contribution.bands, checkpoint);
     bordered.release();
 
     cv::UMat weight;

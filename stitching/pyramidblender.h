@@ -30,7 +30,9 @@ public:
 
     // image: CV_16SC3 warped photo; mask: CV_8U seam mask of the same size; tl: its
     // corner on the panorama. Touches nothing shared: safe on several threads.
-    Contribution build(const cv::UMat &image, const cv::UMat &mask, cv::Point tl) const;
+    // checkpoint runs between pyramid levels (it may throw to stop).
+    Contribution build(const cv::UMat &image, const cv::UMat &mask, cv::Point tl,
+                       const std::function<void()> &checkpoint = {}) const;
 
     void add(const Contribution &contribution);
 
