@@ -40,5 +40,13 @@ void FeatureFinder::findOne(const cv::Mat &image, cv::detail::ImageFeatures &fea
 {
     features.img_size = image.size();
     finder->detect(image, features.keypoints);
+    if (budget.maxFeatures() > 0) {
+        std::vector<cv::KeyPoint> kept;
+        for (int index : budget.select(features.keypoints, features.img_size))
+            kept.push_back(features.keypoints[size_t(index)]);
+        features.keypoints = std::move(kept);
+    }
+    // Describing drops the few keypoints too close to the border for a
+    // descriptor and keeps the order of the rest.
     finder->compute(image, features.keypoints, features.descriptors);
 }
