@@ -4,8 +4,10 @@
 #include "stitching/cameraestimator.h"
 #include "stitching/compositor.h"
 #include "stitching/featurefinder.h"
+#include "stitching/finderpolicy.h"
+#include "stitching/geometricmatcher.h"
 #include "stitching/memorybudget.h"
-#include "stitching/pairmatcher.h"
+#include "stitching/neighbourmatcher.h"
 #include "stitching/seamsearch.h"
 
 #include <QElapsedTimer>
@@ -47,9 +49,7 @@ constexpr Band kBlendBand = {65, 98};
 
 constexpr double kRegistrationMegapixels = 1.3;
 constexpr double kSeamMegapixels = 0.1;
-constexpr float kConfidenceThreshold = 1.0f;
-constexpr float kMatchConfidence = 0.3f;
-constexpr int kMatchesThreshold = 6;
+constexpr float kConfidenceThreshold = float(GeometricMatcher::kJoinThreshold);
 
 cv::Ptr<cv::WarperCreator> warperFor(const QString &key)
 {
@@ -64,18 +64,17 @@ cv::Ptr<cv::WarperCreator> warperFor(const QString &key)
     return cv::makePtr<cv::SphericalWarper>();
 }
 
-cv::Ptr<cv::Feature2D> finderFor(StitchJob::Finder finder)
+StitchJob::Finder finderOf(FinderPolicy::Kind kind)
 {
-    switch (finder) {
-    case StitchJob::Finder::Sift:
-        return cv::SIFT::create();
-    case StitchJob::Finder::Akaze:
-        return cv::AKAZE::create();
-    case StitchJob::Finder::Orb:
-    case StitchJob::Finder::Auto:
+    switch (kind) {
+    case FinderPolicy::Kind::Sift:
+        return StitchJob::Finder::Sift;
+    case FinderPolicy::Kind::Akaze:
+        return StitchJob::Finder::Akaze;
+    case FinderPolicy::Kind::Orb:
         break;
     }
-    return cv::ORB::create();
+    return StitchJob::Finder::Orb;
 }
 
 bool isMemoryError(const cv::Exception &e)
@@ -297,12 +296,13 @@ StitchJob::Outcome StitchJob::runStages(std::vector<cv::Mat> &images, cv::Mat &p
     }
 
     Alignment best;
-    const std::vector<Finder> finders = plannedFinders();
-    for (size_t i = 0; i < finders.size() && int(best.indices.size()) < inputCount; ++i) {
+    const std::vector<FinderPolicy::Finder> finders = plannedFinders();
+    for (size_t i = 0;
+         i < finders.size() && FinderPolicy::tryNext(int(best.indices.size()), inputCount); ++i) {
         Alignment candidate = estimate(finders[i], static_cast<int>(i), inputs);
         if (candidate.indices.size() > best.indices.size()) {
             best = std::move(candidate);
-            usedFinder = finders[i];
+            usedFinder = finderOf(finders[i].kind);
         }
     }
     inputs.work.clear();
@@ -320,26 +320,31 @@ StitchJob::Outcome StitchJob::runStages(std::vector<cv::Mat> &images, cv::Mat &p
     return compose(best, inputs, pano);
 }
 
-// Measured on the shared photo sets (bench/run-sets.sh): ORB alone joins 103 of
-// the 132 joinable photos, SIFT 127, AKAZE 124. SIFT drops pairs whose overlap
-// is nearly identical (the matcher calls them "too close") and some small
-// images, which ORB joins; ORB misses low-texture and low-resolution pairs that
-// SIFT joins. ORB first and SIFT only where ORB leaves photos out joins all 132,
-// as the reverse order does, at about a sixth of SIFT's cost where ORB suffices.
-std::vector<StitchJob::Finder> StitchJob::plannedFinders() const
+// The finder policy's plan (see FinderPolicy and docs/benchmarks.md); a forced
+// finder runs alone with the policy's settings for its kind.
+std::vector<FinderPolicy::Finder> StitchJob::plannedFinders() const
 {
-    if (forcedFinder != Finder::Auto)
-        return {forcedFinder};
-    return {Finder::Orb, Finder::Sift};
+    switch (forcedFinder) {
+    case Finder::Orb:
+        return {FinderPolicy::standard(FinderPolicy::Kind::Orb)};
+    case Finder::Sift:
+        return {FinderPolicy::standard(FinderPolicy::Kind::Sift)};
+    case Finder::Akaze:
+        return {FinderPolicy::standard(FinderPolicy::Kind::Akaze)};
+    case Finder::Auto:
+        break;
+    }
+    return FinderPolicy::plan();
 }
 
 // Features, matches and cameras with one finder. An estimation that fails inside
 // the library joins nothing; the next finder may still do better.
-Alignment StitchJob::estimate(Finder finder, int attemptIndex, const Inputs &inputs)
+Alignment StitchJob::estimate(const FinderPolicy::Finder &finder, int attemptIndex,
+                              const Inputs &inputs)
 {
     const AttemptBands &bands = kAttemptBands[std::min(attemptIndex, 1)];
     Attempt attempt;
-    attempt.finder = finder;
+    attempt.finder = finderOf(finder.kind);
     Alignment alignment;
     alignment.workScale = inputs.workScale;
     QElapsedTimer clock;
@@ -349,21 +354,18 @@ Alignment StitchJob::estimate(Finder finder, int attemptIndex, const Inputs &inp
     progress.setBand(StitchProgress::Stage::Estimating, bands.estimating.from, bands.estimating.to);
     try {
         progress.begin(StitchProgress::Stage::Features, inputCount);
-        FeatureFinder features(finderFor(finder));
+        FeatureFinder features(FinderPolicy::create(finder));
+        features.setBudget(FinderPolicy::budget(finder));
         features.setParallel(parallelFeatures);
         std::vector<cv::detail::ImageFeatures> found = features.find(inputs.work, progress);
         attempt.featuresSeconds = seconds(clock);
         clock.restart();
 
-        const auto pairs = PairMatcher::allPairs(found);
-        progress.begin(StitchProgress::Stage::Matching, static_cast<int>(pairs.size()));
-        // The matcher's search trees and its RANSAC are randomised by the calling
-        // thread's generator; starting it afresh makes every stitch behave like the
-        // first one of the program, whatever ran before.
-        cv::theRNG() = cv::RNG();
-        PairMatcher matcher(cv::makePtr<cv::detail::BestOf2NearestMatcher>(
-            false, kMatchConfidence, kMatchesThreshold, kMatchesThreshold));
-        std::vector<cv::detail::MatchesInfo> matches = matcher.match(found, pairs, progress);
+        // The photos' likely neighbours, matched on both cores with a geometric
+        // check; every pair that could join two groups is still tried.
+        NeighbourMatcher matcher;
+        matcher.setParallel(parallelFeatures);
+        std::vector<cv::detail::MatchesInfo> matches = matcher.match(found, progress);
         const std::vector<int> component =
             cv::detail::leaveBiggestComponent(found, matches, kConfidenceThreshold);
 

@@ -1,6 +1,7 @@
 #ifndef LUMIVANE_STITCHJOB_H
 #define LUMIVANE_STITCHJOB_H
 
+#include "stitching/finderpolicy.h"
 #include "stitching/stitchprogress.h"
 
 #include <QString>
@@ -18,11 +19,12 @@ struct Alignment;
 //
 // The stages are the library's building blocks, driven one unit of work at a time
 // (a photo, a pair, a seam) so that the stitch reports where it is and can stop
-// between any two of them: features (ORB first; SIFT gets a second chance when ORB
-// leaves photos out), pairwise matching, camera estimation, a check of the size
-// and memory the panorama needs, seams, exposure compensation and multi-band
-// blending. Registration runs at 1.3 MP, seams at 0.1 MP, composition at the
-// photos' own resolution.
+// between any two of them: features (a budget of ORB features per photo, spread
+// over it; SIFT gets a second chance when ORB places too few photos, see
+// FinderPolicy), matching of the pairs that can overlap with a geometric check,
+// camera estimation, a check of the size and memory the panorama needs, seams,
+// exposure compensation and multi-band blending. Registration runs at 1.3 MP, seams at 0.1 MP,
+// composition at the photos' own resolution.
 class StitchJob
 {
 public:
@@ -105,8 +107,8 @@ private:
     struct Inputs;
 
     Outcome runStages(std::vector<cv::Mat> &images, cv::Mat &pano);
-    std::vector<Finder> plannedFinders() const;
-    Alignment estimate(Finder finder, int attemptIndex, const Inputs &inputs);
+    std::vector<FinderPolicy::Finder> plannedFinders() const;
+    Alignment estimate(const FinderPolicy::Finder &finder, int attemptIndex, const Inputs &inputs);
     std::vector<double> focalHints(const std::vector<int> &component, const Inputs &inputs) const;
     Outcome checkBudget(const Alignment &alignment, Inputs &inputs);
     Outcome compose(const Alignment &alignment, Inputs &inputs, cv::Mat &pano);

@@ -142,7 +142,7 @@ void TestStitchJob::realSets_data()
     QTest::addColumn<int>("joined");
 
     QTest::newRow("hill") << "hill" << 0 << 3;
-    // ORB joins two of these, so SIFT gets its turn and joins all three.
+    // The library's ORB joined two of these; with the spread budget ORB joins all three.
     QTest::newRow("ledge") << "ledge" << 0 << 3;
     QTest::newRow("pier") << "pier" << 0 << 3;
     QTest::newRow("mountain_b") << "mountain_b" << 0 << 2;
@@ -150,7 +150,8 @@ void TestStitchJob::realSets_data()
     QTest::newRow("uttower") << "uttower" << 0 << 2;
     // weir_noise.jpg overlaps nothing and is left out.
     QTest::newRow("weir") << "weir" << 0 << 3;
-    // Two sizes in one set; the overlap is so alike that SIFT's pair is "too close".
+    // Two sizes in one set; the overlap is so alike that the library's matcher
+    // called SIFT's pair "too close". The geometric check joins it.
     QTest::newRow("aqueduct_s1s2") << "aqueduct_s1s2" << 0 << 2;
     // Landscape and portrait photos with an exposure step.
     QTest::newRow("exposure_error") << "exposure_error" << 1024 << 2;
@@ -249,7 +250,8 @@ void TestStitchJob::failures()
     QVERIFY(run.highestBeforeEnd() <= 60); // nothing was composed
 }
 
-// The duplicate pair is "too close" for the matcher; the rest still stitches.
+// The duplicate photo is joined (the geometric check does not refuse a pair for
+// being too alike), and the rest still stitches.
 void TestStitchJob::samePhotoTwice()
 {
     std::vector<cv::Mat> images = loadSet("hill");
