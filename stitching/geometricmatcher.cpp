@@ -1,5 +1,6 @@
 #include "stitching/geometricmatcher.h"
 
+#include "stitching/featurebudget.h"
 #include "stitching/nearestneighbours.h"
 
 #include <opencv2/calib3d.hpp>
@@ -153,7 +154,7 @@ cv::detail::MatchesInfo GeometricMatcher::check(const cv::detail::ImageFeatures 
     if (seen.accepted) {
         info.matches = matches;
         info.inliers_mask = mask;
-        info.num_inliers = seen.inliers;
+        info.num_inliers = keepSpreadInliers(matches, a, info.inliers_mask);
         info.H = H;
         // Brown and Lowe's inlier share, kept for ordering, above the threshold for
         // every pair the geometry accepted; never zeroed for being too alike.
@@ -163,6 +164,33 @@ cv::detail::MatchesInfo GeometricMatcher::check(const cv::detail::ImageFeatures 
     if (report)
         *report = seen;
     return info;
+}
+
+// Leaves at most maxInliers of the inliers marked, spread over the first photo
+// (the closest matches of each cell first), and returns how many. The bundle
+// adjustment's work grows with the inliers it is given, and a few hundred spread
+// over the overlap pin a pair down as well as a thousand do.
+int GeometricMatcher::keepSpreadInliers(const std::vector<cv::DMatch> &matches,
+                                        const cv::detail::ImageFeatures &a,
+                                        std::vector<uchar> &mask) const
+{
+    std::vector<cv::KeyPoint> points;
+    std::vector<size_t> at;
+    for (size_t i = 0; i < mask.size(); ++i) {
+        if (!mask[i])
+            continue;
+        cv::KeyPoint point = a.keypoints[static_cast<size_t>(matches[i].queryIdx)];
+        point.response = -matches[i].distance;
+        points.push_back(point);
+        at.push_back(i);
+    }
+    if (settings.maxInliers <= 0 || static_cast<int>(points.size()) <= settings.maxInliers)
+        return static_cast<int>(points.size());
+    std::fill(mask.begin(), mask.end(), uchar(0));
+    const std::vector<int> kept = FeatureBudget(settings.maxInliers).select(points, a.img_size);
+    for (int k : kept)
+        mask[at[static_cast<size_t>(k)]] = 1;
+    return static_cast<int>(kept.size());
 }
 
 // The homography's shape where the photos were matched, the same view twice, and

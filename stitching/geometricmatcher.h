@@ -15,7 +15,8 @@
 // The result is a cv::detail::MatchesInfo as the library's estimators and bundle
 // adjusters read it: the homography maps centred coordinates (origin in the
 // middle of each photo), an accepted pair has a confidence above
-// kJoinThreshold, a refused one confidence 0 and no homography. Everything here is
+// kJoinThreshold and at most maxInliers inliers marked (num_inliers counts
+// them), a refused one confidence 0 and no homography. Everything here is
 // deterministic: exact nearest neighbours and the library's seeded RANSAC, so the
 // same features give the same matches whatever threads run them. As a
 // cv::detail::FeaturesMatcher it is what the pipeline's PairMatcher drives.
@@ -34,6 +35,8 @@ public:
         // Largest local change of area the homography may make where the photos
         // were matched (and its inverse).
         double maxScale = 16.0;
+        // Inliers handed on per pair, spread over the overlap; 0 hands on all.
+        int maxInliers = 200;
     };
 
     // What the check saw, for benchmarks and tests.
@@ -69,6 +72,8 @@ private:
     void judge(const cv::Matx33d &H, const std::vector<cv::Point2f> &from,
                const std::vector<cv::Point2f> &to, const std::vector<uchar> &mask, cv::Size a,
                cv::Size b, Report &seen) const;
+    int keepSpreadInliers(const std::vector<cv::DMatch> &matches,
+                          const cv::detail::ImageFeatures &a, std::vector<uchar> &mask) const;
 
     Settings settings;
 };

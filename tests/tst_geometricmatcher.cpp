@@ -114,6 +114,7 @@ private slots:
     void sameViewIsRefusedButIdenticalOverlapsJoin();
     void wideViewsJoin();
     void photosWithoutOverlapAreRefused();
+    void handsOnASpreadShareOfTheInliers();
     void tooFewDescriptorsAreRefused();
     void parallelMatchesEqualSerial_data();
     void parallelMatchesEqualSerial();
@@ -192,7 +193,8 @@ void TestGeometricMatcher::overlappingCropsJoin()
 
     QVERIFY(report.accepted);
     QVERIFY(info.confidence > GeometricMatcher::kJoinThreshold);
-    QCOMPARE(info.num_inliers, report.inliers);
+    QCOMPARE(info.num_inliers, std::min(report.inliers, GeometricMatcher::Settings().maxInliers));
+    QCOMPARE(info.num_inliers, cv::countNonZero(info.inliers_mask));
     QCOMPARE(info.inliers_mask.size(), info.matches.size());
     QVERIFY(info.num_inliers >= 30);
     QVERIFY2(report.spread > 0.15, qPrintable(QString("spread %1, %2 inliers of %3 matches")
@@ -280,6 +282,42 @@ void TestGeometricMatcher::photosWithoutOverlapAreRefused()
         QCOMPARE(info.num_inliers, 0);
         QVERIFY(info.matches.empty());
     }
+}
+
+// A pair with many inliers hands on at most maxInliers of them, spread over the
+// overlap rather than the first ones found, and the count says how many.
+void TestGeometricMatcher::handsOnASpreadShareOfTheInliers()
+{
+    const cv::Mat photo = loadPhoto("ntulib", "IMG_8722.jpg", 1200);
+    const ImageFeatures a = featuresOf(photo(cv::Rect(0, 0, 800, photo.rows)).clone(), 0,
+                                       FinderPolicy::Kind::Orb, 3000);
+    const ImageFeatures b = featuresOf(photo(cv::Rect(300, 0, 800, photo.rows)).clone(), 1,
+                                       FinderPolicy::Kind::Orb, 3000);
+    GeometricMatcher::Settings all;
+    all.maxInliers = 0;
+    GeometricMatcher::Report report;
+    const MatchesInfo full = GeometricMatcher(all).check(a, b, &report);
+    QVERIFY(report.inliers > 400);
+    QCOMPARE(full.num_inliers, report.inliers);
+
+    GeometricMatcher::Settings few;
+    few.maxInliers = 100;
+    const MatchesInfo thinned = GeometricMatcher(few).check(a, b);
+    QCOMPARE(thinned.num_inliers, 100);
+    QCOMPARE(cv::countNonZero(thinned.inliers_mask), 100);
+    QCOMPARE(thinned.confidence, full.confidence);
+    QVERIFY(cv::norm(thinned.H, full.H, cv::NORM_INF) == 0);
+    for (size_t i = 0; i < thinned.matches.size(); ++i)
+        QVERIFY(!thinned.inliers_mask[i] || full.inliers_mask[i]); // only inliers stay marked
+    auto hullOf = [&a](const MatchesInfo &info) {
+        std::vector<cv::Point2f> points, hull;
+        for (size_t i = 0; i < info.matches.size(); ++i)
+            if (info.inliers_mask[i])
+                points.push_back(a.keypoints[size_t(info.matches[i].queryIdx)].pt);
+        cv::convexHull(points, hull);
+        return cv::contourArea(hull);
+    };
+    QVERIFY(hullOf(thinned) > 0.7 * hullOf(full));
 }
 
 void TestGeometricMatcher::tooFewDescriptorsAreRefused()
