@@ -403,7 +403,7 @@ bool parseOptions(const QCoreApplication &app, Options &options)
                       "list"});
     parser.addOption({"budget", "Features kept per photo (0: all).", "n", "2000"});
     parser.addOption({"cells", "Grid cells of the budget (1: strongest alone).", "n", "48"});
-    parser.addOption({"fast", "ORB's corner threshold.", "t", "20"});
+    parser.addOption({"fast", "ORB's corner threshold.", "t", "5"});
     parser.addOption({"library-finder", "The finder's own defaults, no budget."});
     parser.addOption({"library-matcher", "The library's matcher on every pair."});
     parser.addOption({"all-pairs", "Match every pair (no first pass)."});
@@ -411,7 +411,8 @@ bool parseOptions(const QCoreApplication &app, Options &options)
     parser.addOption({"preview", "Features per photo in the first pass.", "n", "300"});
     parser.addOption({"ratio", "Ratio test.", "r", "0.7"});
     parser.addOption({"min-inliers", "Inliers a pair needs.", "n", "12"});
-    parser.addOption({"min-spread", "Inlier hull over overlap a pair needs.", "f", "0.05"});
+    parser.addOption({"min-spread", "Inlier hull over overlap a pair needs.", "f", "0.01"});
+    parser.addOption({"max-inliers", "Inliers handed on per pair (0: all).", "n", "200"});
     parser.addOption({"shuffle", "Shuffle the photos with this seed.", "seed", "0"});
     parser.addOption({"serial", "One photo and one pair at a time."});
     parser.addOption({"pairs", "Print every matched pair."});
@@ -434,6 +435,7 @@ bool parseOptions(const QCoreApplication &app, Options &options)
     options.checks.ratio = parser.value("ratio").toFloat();
     options.checks.minInliers = parser.value("min-inliers").toInt();
     options.checks.minSpread = parser.value("min-spread").toDouble();
+    options.checks.maxInliers = parser.value("max-inliers").toInt();
     options.shuffle = parser.value("shuffle").toUInt();
     options.parallel = !parser.isSet("serial");
     options.pairLog = parser.isSet("pairs");

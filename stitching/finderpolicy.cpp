@@ -1,15 +1,14 @@
 #include "stitching/finderpolicy.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
 
-// ORB keeps the strongest corners of each pyramid level up to its own count; that
-// count is set well above the budget so that the budget, not ORB, decides what
-// stays, and where.
-constexpr int kOrbDetectFactor = 8;
-constexpr int kOrbDetectMinimum = 20000;
+// ORB keeps the strongest corners of each pyramid level up to its own count; at
+// twice the budget the budget still decides what stays, and where (the sky set
+// joins as with ten times the budget), and the search costs little more than
+// the budget alone.
+constexpr int kOrbDetectFactor = 2;
 
 } // namespace
 
@@ -49,8 +48,7 @@ cv::Ptr<cv::Feature2D> FinderPolicy::create(const Finder &finder)
     case Kind::Orb:
         break;
     }
-    const int detect =
-        finder.budget > 0 ? std::max(kOrbDetectMinimum, kOrbDetectFactor * finder.budget) : 500;
+    const int detect = finder.budget > 0 ? kOrbDetectFactor * finder.budget : 500;
     return cv::ORB::create(detect, 1.2f, 8, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31,
                            finder.fastThreshold);
 }
