@@ -166,9 +166,13 @@ void TestBatchMode::stitches_data()
     QTest::newRow("PNG, whole, cylindrical")
         << hill << QStringList{"--no-crop", "--surface", "cylindrical"} << "hill.png"
         << "cylindrical" << false;
-    QTest::newRow("HEIC crops to TIFF, plane")
-        << crops << QStringList{"--surface", "plane", "--quality", "95"} << "pier.tif"
-        << "plane" << true;
+    // Crops of one photo drawn on a plane give back the photo's own rectangle,
+    // with nothing to crop; on a sphere their edges bend and the crop shows.
+    QTest::newRow("HEIC crops to TIFF, spherical")
+        << crops << QStringList{"--surface", "spherical", "--quality", "95"} << "pier.tif"
+        << "spherical" << true;
+    QTest::newRow("JPEG to TIFF, plane") << hill << QStringList{"--surface", "plane"} << "hill.tif"
+                                         << "plane" << true;
 }
 
 void TestBatchMode::stitches()
