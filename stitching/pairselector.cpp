@@ -62,11 +62,14 @@ void PairSelector::scoreAll(const std::vector<cv::detail::ImageFeatures> &featur
             all.emplace_back(i, j);
     previewed = static_cast<int>(all.size());
 
-    // Each pair writes only its own two cells.
+    // Each pair writes only its own two cells, and draws its RANSAC samples from
+    // its own generator, so the scores do not depend on which thread took it.
+    const uint64 seed = cv::theRNG().state;
     auto work = [&](const cv::Range &range) {
         for (int k = range.start; k < range.end; ++k) {
             if (progress && progress->cancelled())
                 return;
+            cv::theRNG() = cv::RNG(seed + uint64(k));
             const auto [i, j] = all[size_t(k)];
             GeometricMatcher::Report report;
             matcher.check(heads[size_t(i)], heads[size_t(j)], &report);

@@ -362,7 +362,10 @@ Alignment StitchJob::estimate(const FinderPolicy::Finder &finder, int attemptInd
         clock.restart();
 
         // The photos' likely neighbours, matched on both cores with a geometric
-        // check; every pair that could join two groups is still tried.
+        // check; every pair that could join two groups is still tried. Each pair's
+        // RANSAC draws from a generator seeded by this thread's; starting it afresh
+        // makes every stitch behave like the first one of the program.
+        cv::theRNG() = cv::RNG();
         NeighbourMatcher matcher;
         matcher.setParallel(parallelFeatures);
         std::vector<cv::detail::MatchesInfo> matches = matcher.match(found, progress);
