@@ -61,8 +61,26 @@ struct Placement
     double rms = 0; // of the inliers between placed photos, pixels
 };
 
+// Where a point of one photo lands in another through the adjusted cameras and
+// their lenses: undistorted into a ray, turned, projected and distorted again.
+cv::Point2d carry(const cv::Point2f &p, const CameraParams &from, const LensModel &fromLens,
+                  const CameraParams &to, const LensModel &toLens)
+{
+    cv::Matx33d K1, K2, R1, R2;
+    from.K().convertTo(K1, CV_64F);
+    to.K().convertTo(K2, CV_64F);
+    from.R.convertTo(R1, CV_64F);
+    to.R.convertTo(R2, CV_64F);
+    const cv::Vec3d seen = K1.inv() * cv::Vec3d(p.x, p.y, 1);
+    const cv::Point2d ideal = fromLens.undistort({seen[0] / seen[2], seen[1] / seen[2]});
+    const cv::Vec3d ray = R2.t() * R1 * cv::Vec3d(ideal.x, ideal.y, 1);
+    const cv::Point2d there = toLens.distort({ray[0] / ray[2], ray[1] / ray[2]});
+    const cv::Vec3d q = K2 * cv::Vec3d(there.x, there.y, 1);
+    return {q[0] / q[2], q[1] / q[2]};
+}
+
 double inlierRms(const std::vector<ImageFeatures> &features,
-                 const std::vector<MatchesInfo> &pairwise, const std::vector<CameraParams> &cameras)
+                 const std::vector<MatchesInfo> &pairwise, const CameraEstimator::Result &cameras)
 {
     const int n = int(features.size());
     double sum = 0;
@@ -72,21 +90,16 @@ double inlierRms(const std::vector<ImageFeatures> &features,
             const MatchesInfo &m = pairwise[size_t(i * n + j)];
             if (m.confidence <= GeometricMatcher::kJoinThreshold)
                 continue;
-            cv::Mat K1, K2, R1, R2;
-            cameras[size_t(i)].K().convertTo(K1, CV_64F);
-            cameras[size_t(j)].K().convertTo(K2, CV_64F);
-            cameras[size_t(i)].R.convertTo(R1, CV_64F);
-            cameras[size_t(j)].R.convertTo(R2, CV_64F);
-            const cv::Matx33d H(cv::Mat(K2 * R2.t() * R1 * K1.inv()));
             for (size_t k = 0; k < m.matches.size(); ++k) {
                 if (!m.inliers_mask[k])
                     continue;
-                const cv::Point2f p =
-                    features[size_t(i)].keypoints[size_t(m.matches[k].queryIdx)].pt;
+                const cv::Point2d x =
+                    carry(features[size_t(i)].keypoints[size_t(m.matches[k].queryIdx)].pt,
+                          cameras.cameras[size_t(i)], cameras.lenses[size_t(i)],
+                          cameras.cameras[size_t(j)], cameras.lenses[size_t(j)]);
                 const cv::Point2f q =
                     features[size_t(j)].keypoints[size_t(m.matches[k].trainIdx)].pt;
-                const cv::Vec3d x = H * cv::Vec3d(p.x, p.y, 1);
-                sum += std::pow(x[0] / x[2] - q.x, 2) + std::pow(x[1] / x[2] - q.y, 2);
+                sum += std::pow(x.x - q.x, 2) + std::pow(x.y - q.y, 2);
                 ++count;
             }
         }
@@ -106,7 +119,7 @@ Placement place(std::vector<ImageFeatures> features, std::vector<MatchesInfo> pa
     if (!cameras.ok)
         return result;
     result.joined = group;
-    result.rms = inlierRms(features, pairwise, cameras.cameras);
+    result.rms = inlierRms(features, pairwise, cameras);
     return result;
 }
 
@@ -172,6 +185,7 @@ private slots:
     void shuffledOrderJoins_data();
     void shuffledOrderJoins();
     void selectionKeepsTheLoopNeighbours();
+    void selectionDoesNotDependOnThreads();
     void bridgesGroupsTheFirstPassMissed();
     void smallSetsMatchEveryPair();
     void stopsWhenAskedTo();
@@ -275,6 +289,25 @@ void TestPairSelection::selectionKeepsTheLoopNeighbours()
             std::find(chosen.begin(), chosen.end(), pair) != chosen.end(),
             qPrintable(QString("grail%1 and its right neighbour were not selected").arg(photo)));
     }
+}
+
+// The first pass gives the same scores and pairs on every core as on one: each
+// pair's RANSAC draws from its own generator, not from the thread that took it.
+void TestPairSelection::selectionDoesNotDependOnThreads()
+{
+    const std::vector<ImageFeatures> features =
+        findFeatures(loadSet("parrington"), FinderPolicy::plan().front());
+    cv::theRNG() = cv::RNG();
+    PairSelector serial;
+    const std::vector<PairSelector::Pair> one = serial.select(features, GeometricMatcher(), false);
+    cv::theRNG() = cv::RNG();
+    PairSelector parallel;
+    const std::vector<PairSelector::Pair> both =
+        parallel.select(features, GeometricMatcher(), true);
+    QVERIFY(!one.empty());
+    QCOMPARE(both, one);
+    QCOMPARE(cv::countNonZero(parallel.scores() != serial.scores()), 0);
+    QVERIFY(cv::countNonZero(serial.scores()) > 0);
 }
 
 // With a first pass that keeps too little to tie the loop together, the
