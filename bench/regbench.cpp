@@ -147,6 +147,7 @@ struct Registration
     std::vector<MatchesInfo> pairwise;
     std::vector<int> joined;
     std::vector<CameraParams> cameras;
+    std::vector<LensModel> lenses;
     bool estimated = false;
     QString failure;
     double featuresSeconds = 0;
@@ -165,6 +166,7 @@ bool estimateCameras(Registration &r)
     const CameraEstimator::Result result = CameraEstimator(GeometricMatcher::kJoinThreshold)
                                                .estimate(r.features, r.pairwise, progress);
     r.cameras = result.cameras;
+    r.lenses = result.lenses;
     if (!result.ok)
         r.failure = "estimation";
     return result.ok;
@@ -246,6 +248,24 @@ struct Residual
     double worstPairRms = 0;
 };
 
+// Where a point of one photo lands in another through the adjusted cameras and
+// their lenses: undistorted into a ray, turned, projected and distorted again.
+cv::Point2d carry(const cv::Point2f &p, const CameraParams &from, const LensModel &fromLens,
+                  const CameraParams &to, const LensModel &toLens)
+{
+    cv::Matx33d K1, K2, R1, R2;
+    from.K().convertTo(K1, CV_64F);
+    to.K().convertTo(K2, CV_64F);
+    from.R.convertTo(R1, CV_64F);
+    to.R.convertTo(R2, CV_64F);
+    const cv::Vec3d seen = K1.inv() * cv::Vec3d(p.x, p.y, 1);
+    const cv::Point2d ideal = fromLens.undistort({seen[0] / seen[2], seen[1] / seen[2]});
+    const cv::Vec3d ray = R2.t() * R1 * cv::Vec3d(ideal.x, ideal.y, 1);
+    const cv::Point2d there = toLens.distort({ray[0] / ray[2], ray[1] / ray[2]});
+    const cv::Vec3d q = K2 * cv::Vec3d(there.x, there.y, 1);
+    return {q[0] / q[2], q[1] / q[2]};
+}
+
 Residual residual(const Registration &r)
 {
     Residual result;
@@ -257,27 +277,20 @@ Residual residual(const Registration &r)
             const MatchesInfo &m = r.pairwise[static_cast<size_t>(i * n + j)];
             if (m.confidence <= GeometricMatcher::kJoinThreshold)
                 continue;
-            cv::Mat K1, K2;
-            r.cameras[static_cast<size_t>(i)].K().convertTo(K1, CV_64F);
-            r.cameras[static_cast<size_t>(j)].K().convertTo(K2, CV_64F);
-            cv::Mat R1, R2;
-            r.cameras[static_cast<size_t>(i)].R.convertTo(R1, CV_64F);
-            r.cameras[static_cast<size_t>(j)].R.convertTo(R2, CV_64F);
-            const cv::Matx33d H(cv::Mat(K2 * R2.t() * R1 * K1.inv()));
+            const auto a = static_cast<size_t>(i), b = static_cast<size_t>(j);
+            const LensModel lensA = a < r.lenses.size() ? r.lenses[a] : LensModel();
+            const LensModel lensB = b < r.lenses.size() ? r.lenses[b] : LensModel();
             double pairSum = 0;
             long pairCount = 0;
             for (size_t k = 0; k < m.matches.size(); ++k) {
                 if (!m.inliers_mask[k])
                     continue;
-                const cv::Point2f p = r.features[static_cast<size_t>(i)]
-                                          .keypoints[static_cast<size_t>(m.matches[k].queryIdx)]
-                                          .pt;
-                const cv::Point2f q = r.features[static_cast<size_t>(j)]
-                                          .keypoints[static_cast<size_t>(m.matches[k].trainIdx)]
-                                          .pt;
-                const cv::Vec3d x = H * cv::Vec3d(p.x, p.y, 1);
-                const double dx = x[0] / x[2] - q.x, dy = x[1] / x[2] - q.y;
-                pairSum += dx * dx + dy * dy;
+                const cv::Point2d x =
+                    carry(r.features[a].keypoints[static_cast<size_t>(m.matches[k].queryIdx)].pt,
+                          r.cameras[a], lensA, r.cameras[b], lensB);
+                const cv::Point2f q =
+                    r.features[b].keypoints[static_cast<size_t>(m.matches[k].trainIdx)].pt;
+                pairSum += (x.x - q.x) * (x.x - q.x) + (x.y - q.y) * (x.y - q.y);
                 ++pairCount;
             }
             if (pairCount == 0)
