@@ -237,6 +237,9 @@ void TestTruth::jobOnRenderedSets_data()
     // not taken.
     QTest::newRow("building_trio, EXIF focal") << "building_trio" << 0.5 << 1.0;
     QTest::newRow("building_trio, wrong EXIF focal") << "building_trio" << 0.5 << 3.0;
+    // Mostly sky: the features spread over each photo keep some on its clouds and
+    // ridge, so every view is joined.
+    QTest::newRow("puydesancy_sky, low texture") << "puydesancy_sky" << 1.0 << 0.0;
 }
 
 void TestTruth::jobOnRenderedSets()
