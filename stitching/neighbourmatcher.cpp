@@ -52,7 +52,7 @@ NeighbourMatcher::firstPairs(const std::vector<cv::detail::ImageFeatures> &featu
                              PairSelector &selector, StitchProgress &progress)
 {
     const int n = static_cast<int>(features.size());
-    if (everyPair || n - 1 <= selection.neighbours)
+    if (everyPair || n <= selection.everyPairUpTo || n - 1 <= selection.neighbours)
         return PairMatcher::allPairs(features);
     QElapsedTimer clock;
     clock.start();

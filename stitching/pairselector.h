@@ -33,6 +33,10 @@ public:
         int previewFeatures = 300;
         int neighbours = 4;        // best partners each photo keeps
         int minPreviewInliers = 6; // a lower score counts as no evidence
+        // Sets this small match every pair: at most 28 pairs, and a ring of eight
+        // photos needed pairs that the first pass ranked below wrong ones (its
+        // panorama was 1.2 px off the truth instead of 0.2).
+        int everyPairUpTo = 8;
     };
 
     PairSelector() = default;

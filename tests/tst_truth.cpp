@@ -240,6 +240,8 @@ void TestTruth::jobOnRenderedSets_data()
     // Mostly sky: the features spread over each photo keep some on its clouds and
     // ridge, so every view is joined.
     QTest::newRow("puydesancy_sky, low texture") << "puydesancy_sky" << 1.0 << 0.0;
+    // A ring of eight views all around: every pair is matched, so the ring closes.
+    QTest::newRow("puydesancy_360, a ring") << "puydesancy_360" << 0.5 << 0.0;
 }
 
 void TestTruth::jobOnRenderedSets()
