@@ -16,6 +16,8 @@
 // reports. The kernel's high-water mark is reset at every stage change (writing 5
 // to clear_refs), so each stage's peak is its own, not the run's so far. A stage
 // that runs twice (a second feature finder) adds its times and keeps its higher peak.
+// The resets also lower what getrusage() and the shell's time report as the process's
+// peak, so the clock keeps the run's true peak itself: read it from peakMegabytes().
 class StageClock
 {
 public:
@@ -52,6 +54,13 @@ public:
                         .arg(figures.seconds, 0, 'f', 2)
                         .arg(figures.peakMegabytes, 0, 'f', 0);
         return text.trimmed();
+    }
+
+    // The whole process's peak resident size, stages and all.
+    double peakMegabytes() const
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return std::max(runPeak, highWaterMegabytes());
     }
 
     static QString name(Stage stage)
@@ -91,7 +100,11 @@ private:
         figures.peakMegabytes = std::max(figures.peakMegabytes, highWaterMegabytes());
     }
 
-    static void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+    void resetPeak()
+    {
+        runPeak = std::max(runPeak, highWaterMegabytes());
+        std::ofstream("/proc/self/clear_refs") << "5";
+    }
 
     static double highWaterMegabytes()
     {
@@ -113,6 +126,7 @@ private:
     Stage current = Stage::Finishing; // nothing has started yet
     qint64 started = 0;
     std::map<Stage, Figures> stages;
+    double runPeak = 0;
 };
 
 #endif // LUMIVANE_BENCH_STAGECLOCK_H

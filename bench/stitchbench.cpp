@@ -51,11 +51,13 @@ double residentMegabytes()
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
 }
 
-double peakMegabytes()
+// The stage clock's resets lower ru_maxrss, so the clock's own figure counts as well.
+double peakMegabytes(const StageClock &stages)
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB on Linux
+    const double reported = static_cast<double>(usage.ru_maxrss) / 1024.0; // KiB on Linux
+    return std::max(reported, stages.peakMegabytes());
 }
 
 // The same number of bytes moved by memcpy into fresh memory, as the conversions
@@ -152,7 +154,8 @@ QString outcomeName(StitchJob::Outcome outcome)
 }
 
 void printReport(QTextStream &out, const QString &folder, const StitchJob &job,
-                 StitchJob::Outcome outcome, const cv::Mat &pano, const Timings &t, int loaded)
+                 StitchJob::Outcome outcome, const cv::Mat &pano, const Timings &t, int loaded,
+                 const StageClock &stages)
 {
     for (const StitchJob::Attempt &attempt : job.attempts())
         out << QString("attempt finder=%1 joined=%2/%3 features=%4 estimate=%5\n")
@@ -186,7 +189,7 @@ void printReport(QTextStream &out, const QString &folder, const StitchJob &job,
                .arg(job.composeSeconds(), 0, 'f', 2)
                .arg(t.back, 0, 'f', 4)
                .arg(t.backCopy, 0, 'f', 4)
-               .arg(peakMegabytes(), 0, 'f', 0)
+               .arg(peakMegabytes(stages), 0, 'f', 0)
                .arg(t.crop, 0, 'f', 4);
 }
 
@@ -271,6 +274,6 @@ int main(int argc, char *argv[])
             result.save(parser.value("save"));
         }
     }
-    printReport(out, folder, job, outcome, pano, timings, loaded);
+    printReport(out, folder, job, outcome, pano, timings, loaded, stages);
     return 0;
 }
