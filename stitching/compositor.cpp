@@ -1,5 +1,6 @@
 #include "stitching/compositor.h"
 
+#include "stitching/exposuregains.h"
 #include "stitching/lenswarp.h"
 #include "stitching/seamsearch.h"
 #include "stitching/stitchprogress.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <deque>
 #include <future>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -36,7 +38,7 @@ cv::Mat scaledK(const cv::detail::CameraParams &camera, double aspect)
 // small seam scale; composition scales them up to each photo's full warp.
 struct Compositor::SeamData
 {
-    cv::Ptr<cv::detail::ExposureCompensator> exposure;
+    std::vector<cv::Mat> gains; // per photo, one per block
     std::vector<cv::UMat> masks;
 };
 
@@ -75,11 +77,13 @@ Compositor::SeamData Compositor::findSeams(const std::vector<cv::Mat> &photos,
                                    cv::BORDER_REFLECT, warped[i], seams.masks[i]);
     }
 
-    seams.exposure = cv::makePtr<cv::detail::BlocksGainCompensator>(kGainBlock, kGainBlock);
-    seams.exposure->feed(corners, warped, seams.masks);
+    cv::Ptr<cv::detail::ExposureCompensator> exposure =
+        cv::makePtr<cv::detail::BlocksGainCompensator>(kGainBlock, kGainBlock);
+    exposure->feed(corners, warped, seams.masks);
+    exposure->getMatGains(seams.gains);
     std::vector<cv::UMat> warpedFloat(n);
     for (size_t i = 0; i < n; ++i) {
-        seams.exposure->apply(int(i), corners[i], warped[i], seams.masks[i]);
+        ExposureGains::apply(seams.gains[i], warped[i]);
         warped[i].convertTo(warpedFloat[i], CV_32F);
         warped[i].release();
     }
@@ -103,35 +107,45 @@ void Compositor::setWorkers(int count)
 // turned into bands. Runs on a worker thread: it owns its warper, and touches only
 // this photo's seam mask. A cancel stops it between steps (the exception reaches
 // the summing loop through the future), so Cancel never waits for a whole photo.
-PyramidBlender::Contribution Compositor::contribution(const cv::Mat &photo,
-                                                      const Alignment &alignment, size_t i,
-                                                      cv::Point corner, SeamData &seams,
-                                                      const PyramidBlender &blender,
-                                                      const StitchProgress &progress) const
+// Warping and the exposure gains take the most memory per pixel of all the steps
+// (the warp maps; the gain map spread to three float channels), so one worker at a
+// time does them, under warping, while the others build bands: two photos at that
+// peak at once would cost more memory than a second worker saves time.
+PyramidBlender::Contribution
+Compositor::contribution(const cv::Mat &photo, const Alignment &alignment, size_t i,
+                         cv::Point corner, SeamData &seams, const PyramidBlender &blender,
+                         std::mutex &warping, const StitchProgress &progress) const
 {
     const double aspect = 1.0 / alignment.workScale;
     cv::Ptr<cv::detail::RotationWarper> warper =
         surface->create(static_cast<float>(alignment.panoramaFocal * aspect));
     const cv::Mat K = scaledK(alignment.cameras[i], aspect);
     const cv::Mat &R = alignment.cameras[i].R;
-    cv::UMat warped, warpedMask, warped16;
-    LensWarp::warpWithMask(*warper, photo, K, R, alignment.lens(i), cv::INTER_LINEAR,
-                           cv::BORDER_REFLECT, warped, warpedMask);
-    progress.checkpoint();
-    seams.exposure->apply(int(i), corner, warped, warpedMask);
-    warped.convertTo(warped16, CV_16S);
-    warped.release();
+    cv::UMat warpedMask, warped16;
+    {
+        const std::lock_guard<std::mutex> lock(warping);
+        progress.checkpoint();
+        cv::UMat warped;
+        LensWarp::warpWithMask(*warper, photo, K, R, alignment.lens(i), cv::INTER_LINEAR,
+                               cv::BORDER_REFLECT, warped, warpedMask);
+        progress.checkpoint();
+        ExposureGains::apply(seams.gains[i], warped);
+        warped.convertTo(warped16, CV_16S);
+    }
     progress.checkpoint();
 
     // The seam was cut at a small scale: widen it by a pixel there, then keep only
     // what the photo really covers at full size.
-    cv::UMat dilated, seamMask;
-    cv::dilate(seams.masks[i], dilated, cv::Mat());
-    seams.masks[i].release();
-    cv::resize(dilated, seamMask, warpedMask.size(), 0, 0, cv::INTER_LINEAR_EXACT);
-    cv::bitwise_and(seamMask, warpedMask, warpedMask);
+    {
+        cv::UMat dilated, seamMask;
+        cv::dilate(seams.masks[i], dilated, cv::Mat());
+        seams.masks[i].release();
+        cv::resize(dilated, seamMask, warpedMask.size(), 0, 0, cv::INTER_LINEAR_EXACT);
+        cv::bitwise_and(seamMask, warpedMask, warpedMask);
+    }
     progress.checkpoint();
-    return blender.build(warped16, warpedMask, corner, [&progress] { progress.checkpoint(); });
+    return blender.build(std::move(warped16), std::move(warpedMask), corner,
+                         [&progress] { progress.checkpoint(); });
 }
 
 // Photos are built into bands on the workers and summed in input order as each one
@@ -157,9 +171,10 @@ void Compositor::blend(const std::vector<cv::Mat> &photos, const Alignment &alig
     progress.begin(StitchProgress::Stage::Blending, static_cast<int>(n));
     PyramidBlender blender(kBlendBands);
     blender.prepare(corners, sizes);
+    std::mutex warping;
     const auto build = [&](size_t i) {
         return contribution(photos[size_t(alignment.indices[i])], alignment, i, corners[i], seams,
-                            blender, progress);
+                            blender, warping, progress);
     };
     // Declared last: on a cancel its futures wait for their workers before anything
     // the workers use goes away.

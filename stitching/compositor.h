@@ -7,6 +7,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/stitching/warpers.hpp>
 
+#include <mutex>
 #include <vector>
 
 class StitchProgress;
@@ -36,7 +37,7 @@ private:
                cv::Mat &pano, cv::Mat &mask, StitchProgress &progress) const;
     PyramidBlender::Contribution contribution(const cv::Mat &photo, const Alignment &alignment,
                                               size_t i, cv::Point corner, SeamData &seams,
-                                              const PyramidBlender &blender,
+                                              const PyramidBlender &blender, std::mutex &warping,
                                               const StitchProgress &progress) const;
 
     cv::Ptr<cv::WarperCreator> surface;

@@ -81,8 +81,7 @@ cv::Rect PyramidBlender::paddedArea(cv::Point tl, cv::Size size) const
     return cv::Rect(from.x - dx, from.y - dy, to.x - from.x, to.y - from.y);
 }
 
-PyramidBlender::Contribution PyramidBlender::build(const cv::UMat &image, const cv::UMat &mask,
-                                                   cv::Point tl,
+PyramidBlender::Contribution PyramidBlender::build(cv::UMat image, cv::UMat mask, cv::Point tl,
                                                    const std::function<void()> &checkpoint) const
 {
     Contribution contribution;
@@ -95,15 +94,18 @@ PyramidBlender::Contribution PyramidBlender::build(const cv::UMat &image, const 
 
     cv::UMat bordered;
     cv::copyMakeBorder(image, bordered, top, bottom, left, right, cv::BORDER_REFLECT);
+    image.release();
     contribution.bands.resize(size_t(bandsUsed) + 1);
     laplacePyramid(bordered, contribution.bands, checkpoint);
     bordered.release();
 
     cv::UMat weight;
     mask.convertTo(weight, CV_32F, 1. / 255.);
+    mask.release();
     contribution.weights.resize(size_t(bandsUsed) + 1);
     cv::copyMakeBorder(weight, contribution.weights[0], top, bottom, left, right,
                        cv::BORDER_CONSTANT);
+    weight.release();
     for (size_t i = 0; i < size_t(bandsUsed); ++i)
         cv::pyrDown(contribution.weights[i], contribution.weights[i + 1]);
     return contribution;

@@ -30,8 +30,10 @@ public:
 
     // image: CV_16SC3 warped photo; mask: CV_8U seam mask of the same size; tl: its
     // corner on the panorama. Touches nothing shared: safe on several threads.
+    // Both are let go as soon as they are copied, so a caller that moves them in
+    // does not hold a photo twice while its bands are built.
     // checkpoint runs between pyramid levels (it may throw to stop).
-    Contribution build(const cv::UMat &image, const cv::UMat &mask, cv::Point tl,
+    Contribution build(cv::UMat image, cv::UMat mask, cv::Point tl,
                        const std::function<void()> &checkpoint = {}) const;
 
     void add(const Contribution &contribution);
