@@ -102,6 +102,10 @@ double scaleFor(double megapixels, const cv::Mat &image)
 // the feature search took two extra seconds of system time. Kept in the heap they
 // are reused (boat 22.4 s -> 11.1 s, makerspace 79 s -> 60 s). releaseFreeMemory()
 // gives the heap's free pages back before composition and once the stitch is over.
+// One heap for all threads: composition's workers are fresh threads, and each would
+// otherwise get a heap of its own that keeps what the photo before it freed (boat's
+// peak 1334 -> 1148-1278 MB, composition a fifth faster); the blocks are large, so
+// the threads seldom wait for each other's allocations.
 void keepLargeBlocks()
 {
 #ifdef __GLIBC__
@@ -109,6 +113,7 @@ void keepLargeBlocks()
     std::call_once(once, []() {
         mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
         mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+        mallopt(M_ARENA_MAX, 1);
     });
 #endif
 }
