@@ -46,8 +46,8 @@ Compositor::Compositor(cv::Ptr<cv::WarperCreator> surface, double seamScale)
     : surface(std::move(surface)), seamScale(seamScale), workers(defaultWorkers())
 {}
 
-void Compositor::compose(const std::vector<cv::Mat> &photos, const Alignment &alignment,
-                         cv::Mat &pano, cv::Mat &mask, StitchProgress &progress) const
+void Compositor::compose(std::vector<cv::Mat> &photos, const Alignment &alignment, cv::Mat &pano,
+                         cv::Mat &mask, StitchProgress &progress) const
 {
     SeamData seams = findSeams(photos, alignment, progress);
     blend(photos, alignment, seams, pano, mask, progress);
@@ -105,16 +105,17 @@ void Compositor::setWorkers(int count)
 
 // One photo warped at full size, its exposure evened out and its seam mask applied,
 // turned into bands. Runs on a worker thread: it owns its warper, and touches only
-// this photo's seam mask. A cancel stops it between steps (the exception reaches
-// the summing loop through the future), so Cancel never waits for a whole photo.
-// Warping and the exposure gains take the most memory per pixel of all the steps
-// (the warp maps; the gain map spread to three float channels), so one worker at a
-// time does them, under warping, while the others build bands: two photos at that
-// peak at once would cost more memory than a second worker saves time.
-PyramidBlender::Contribution
-Compositor::contribution(const cv::Mat &photo, const Alignment &alignment, size_t i,
-                         cv::Point corner, SeamData &seams, const PyramidBlender &blender,
-                         std::mutex &warping, const StitchProgress &progress) const
+// this photo and its seam mask; the photo is let go once warped. A cancel stops it between steps
+// (the exception reaches the summing loop through the future), so Cancel never waits for a whole
+// photo. Warping and the exposure gains take the most memory per pixel of all the steps (the warp
+// maps; the gain map spread to three float channels), so one worker at a time does them, under
+// warping, while the others build bands: two photos at that peak at once would cost more memory
+// than a second worker saves time.
+PyramidBlender::Contribution Compositor::contribution(cv::Mat &photo, const Alignment &alignment,
+                                                      size_t i, cv::Point corner, SeamData &seams,
+                                                      const PyramidBlender &blender,
+                                                      std::mutex &warping,
+                                                      const StitchProgress &progress) const
 {
     const double aspect = 1.0 / alignment.workScale;
     cv::Ptr<cv::detail::RotationWarper> warper =
@@ -128,6 +129,7 @@ Compositor::contribution(const cv::Mat &photo, const Alignment &alignment, size_
         cv::UMat warped;
         LensWarp::warpWithMask(*warper, photo, K, R, alignment.lens(i), cv::INTER_LINEAR,
                                cv::BORDER_REFLECT, warped, warpedMask);
+        photo.release(); // no other worker touches this photo
         progress.checkpoint();
         ExposureGains::apply(seams.gains[i], warped);
         warped.convertTo(warped16, CV_16S);
@@ -150,9 +152,8 @@ Compositor::contribution(const cv::Mat &photo, const Alignment &alignment, size_
 
 // Photos are built into bands on the workers and summed in input order as each one
 // is ready, so the panorama is the same whatever the number of workers.
-void Compositor::blend(const std::vector<cv::Mat> &photos, const Alignment &alignment,
-                       SeamData &seams, cv::Mat &pano, cv::Mat &mask,
-                       StitchProgress &progress) const
+void Compositor::blend(std::vector<cv::Mat> &photos, const Alignment &alignment, SeamData &seams,
+                       cv::Mat &pano, cv::Mat &mask, StitchProgress &progress) const
 {
     const size_t n = alignment.cameras.size();
     const double aspect = 1.0 / alignment.workScale;

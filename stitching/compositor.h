@@ -20,8 +20,10 @@ class Compositor
 public:
     Compositor(cv::Ptr<cv::WarperCreator> surface, double seamScale);
 
-    // photos: the job's full-size inputs; only those named by alignment.indices are used.
-    void compose(const std::vector<cv::Mat> &photos, const Alignment &alignment, cv::Mat &pano,
+    // photos: the job's full-size inputs; only those named by alignment.indices are used,
+    // and each is let go once it is warped, so that the panorama's pyramid grows as the
+    // photos go.
+    void compose(std::vector<cv::Mat> &photos, const Alignment &alignment, cv::Mat &pano,
                  cv::Mat &mask, StitchProgress &progress) const;
 
     // How many photos are warped and built into bands at once.
@@ -33,10 +35,10 @@ private:
 
     SeamData findSeams(const std::vector<cv::Mat> &photos, const Alignment &alignment,
                        StitchProgress &progress) const;
-    void blend(const std::vector<cv::Mat> &photos, const Alignment &alignment, SeamData &seams,
+    void blend(std::vector<cv::Mat> &photos, const Alignment &alignment, SeamData &seams,
                cv::Mat &pano, cv::Mat &mask, StitchProgress &progress) const;
-    PyramidBlender::Contribution contribution(const cv::Mat &photo, const Alignment &alignment,
-                                              size_t i, cv::Point corner, SeamData &seams,
+    PyramidBlender::Contribution contribution(cv::Mat &photo, const Alignment &alignment, size_t i,
+                                              cv::Point corner, SeamData &seams,
                                               const PyramidBlender &blender, std::mutex &warping,
                                               const StitchProgress &progress) const;
 
