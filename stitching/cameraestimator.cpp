@@ -23,6 +23,14 @@ bool finite(const std::vector<cv::detail::CameraParams> &cameras)
 // How far, as a factor, an EXIF focal length may be from the homographies' one.
 constexpr double kHintAgreement = 2.0;
 
+// A lens kept from the adjustment bends by at most this much (k1 and k2 each).
+constexpr double kLensCoefficient = 0.5;
+// Where the adjustment gives up: the lenses kept on the shared sets pass at most
+// 1.35 on their way to their result, while lenses the matches cannot pin down
+// (narrow views, short overlaps) pass 3 early, on most of those sets in the
+// first iteration or two, and slide on for dozens more to results not kept.
+constexpr double kWanderingCoefficient = 3.0;
+
 } // namespace
 
 // The library's bundle adjustment runs its iterations without a way to stop it; on
@@ -91,6 +99,7 @@ void CameraEstimator::adjustLens(const std::vector<cv::detail::ImageFeatures> &f
     LensBundleAdjuster adjuster;
     adjuster.setLensGroups(groups);
     adjuster.setConfidenceThreshold(confidence);
+    adjuster.setCoefficientLimit(kWanderingCoefficient);
     adjuster.setStopCheck([&progress]() { return progress.cancelled(); });
     std::vector<cv::detail::CameraParams> cameras = result.cameras;
     std::vector<LensModel> lenses;
@@ -100,7 +109,8 @@ void CameraEstimator::adjustLens(const std::vector<cv::detail::ImageFeatures> &f
     for (size_t i = 0; i < cameras.size(); ++i) {
         const double change = cameras[i].focal / result.cameras[i].focal;
         const LensModel &lens = lenses[size_t(groups[i])];
-        if (change < 0.7 || change > 1.4 || std::abs(lens.k1) > 0.5 || std::abs(lens.k2) > 0.5)
+        if (change < 0.7 || change > 1.4 || std::abs(lens.k1) > kLensCoefficient ||
+            std::abs(lens.k2) > kLensCoefficient)
             return;
     }
     result.cameras = cameras;

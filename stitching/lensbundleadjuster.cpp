@@ -3,6 +3,7 @@
 #include <opencv2/calib3d.hpp>
 
 #include <algorithm>
+#include <array>
 #include <ceres/ceres.h>
 #include <ceres/rotation.h>
 #include <ceres/sphere_manifold.h>
@@ -44,18 +45,35 @@ struct Reprojection
     }
 };
 
-// Lets a stitch that is cancelled stop between two iterations of the solver.
-class StopCallback : public ceres::IterationCallback
+// Between two iterations of the solver: stops it when the stitch is cancelled,
+// and gives up when the lens it is heading for has left the limit. The lens
+// blocks are the solver's current state (updated every iteration).
+class Watch : public ceres::IterationCallback
 {
 public:
-    explicit StopCallback(const std::function<bool()> &check) : check(check) {}
+    Watch(const std::function<bool()> &stopCheck,
+          const std::vector<std::array<double, LensParameters>> &lenses, double limit)
+        : stopCheck(stopCheck), lenses(lenses), limit(limit)
+    {}
+
     ceres::CallbackReturnType operator()(const ceres::IterationSummary &) override
     {
-        return check && check() ? ceres::SOLVER_ABORT : ceres::SOLVER_CONTINUE;
+        if (stopCheck && stopCheck())
+            return ceres::SOLVER_ABORT;
+        for (const auto &lens : lenses)
+            if (!(std::abs(lens[K1]) <= limit && std::abs(lens[K2]) <= limit)) {
+                wandered = true;
+                return ceres::SOLVER_ABORT;
+            }
+        return ceres::SOLVER_CONTINUE;
     }
 
+    bool wandered = false;
+
 private:
-    const std::function<bool()> &check;
+    const std::function<bool()> &stopCheck;
+    const std::vector<std::array<double, LensParameters>> &lenses;
+    double limit;
 };
 
 struct Observation
@@ -205,11 +223,13 @@ LensBundleAdjuster::adjust(const std::vector<cv::detail::ImageFeatures> &feature
     // One thread: the same photos always give the same cameras, to the last bit.
     options.num_threads = 1;
     options.function_tolerance = 1e-7;
-    StopCallback stop(stopCheck);
-    options.callbacks.push_back(&stop);
+    options.update_state_every_iteration = true;
+    Watch watch(stopCheck, lensBlocks, coefficientLimit);
+    options.callbacks.push_back(&watch);
     ceres::Solver::Summary summary;
     ceres::Solve(options, &problem, &summary);
     report.iterations = static_cast<int>(summary.iterations.size());
+    report.wandered = watch.wandered;
     if (!summary.IsSolutionUsable())
         return report;
     report.rmsAfter = rms(problem);

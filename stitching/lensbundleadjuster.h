@@ -7,6 +7,7 @@
 #include <opencv2/stitching/detail/matchers.hpp>
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 // A bundle adjustment that, unlike the library's, knows that lenses bend straight
@@ -31,6 +32,7 @@ public:
         double rmsBefore = 0; // pixels, library cameras and no distortion
         double rmsAfter = 0;
         int iterations = 0;
+        bool wandered = false; // given up: a coefficient passed the limit below
     };
 
     // groups[i]: the lens of photo i, numbered from 0; empty means one lens.
@@ -41,6 +43,11 @@ public:
     void setConfidenceThreshold(double threshold) { confidenceThreshold = threshold; }
     // At most this many matches of one pair take part, spread over the list.
     void setMaxMatchesPerPair(int count) { maxMatchesPerPair = count; }
+    // Gives up as soon as k1 or k2 passes this size. Where the matches do not pin
+    // the lens down (narrow views, overlaps near the centre) the solver slides
+    // along k1/k2 for dozens of iterations to a lens no camera has; stopping it
+    // early saves that time when no such result would be kept anyway.
+    void setCoefficientLimit(double limit) { coefficientLimit = limit; }
     // Start the distortion here instead of at none (for example from an earlier run).
     void setInitialLens(const LensModel &lens) { initialLens = lens; }
 
@@ -63,6 +70,7 @@ private:
     double lossPixels = 2.0;
     double confidenceThreshold = 1.0;
     int maxMatchesPerPair = 400;
+    double coefficientLimit = std::numeric_limits<double>::infinity();
     LensModel initialLens;
     std::function<bool()> stopCheck;
 };

@@ -10,6 +10,7 @@
 #include <opencv2/calib3d.hpp>
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 #include <opencv2/stitching/detail/motion_estimators.hpp>
 #include <opencv2/stitching/warpers.hpp>
 
@@ -123,6 +124,7 @@ private slots:
     void recoversTheTruth_data();
     void recoversTheTruth();
     void refusesTooLittle();
+    void givesUpOnALensTheMatchesCannotFix();
     void startsFromExifFocal_data();
     void startsFromExifFocal();
 };
@@ -207,6 +209,51 @@ void TestLensBundleAdjuster::refusesTooLittle()
     QVERIFY(!report.ok);
     QVERIFY(lenses.empty());
     QVERIFY(!LensBundleAdjuster().adjust(features, matches, cameras, lenses).ok);
+}
+
+// The pier's three photos overlap in narrow strips near their edges: the matches
+// fit a lens with k2 far beyond any camera's as well as a plain one. Unchecked the
+// solver slides there for dozens of iterations; with a limit it stops long before
+// and leaves the cameras as they were.
+void TestLensBundleAdjuster::givesUpOnALensTheMatchesCannotFix()
+{
+    std::vector<cv::Mat> images;
+    for (const char *name : {"1.jpg", "2.jpg", "3.jpg"}) {
+        const cv::Mat photo = cv::imread(LUMIVANE_DATA_DIR "/real/pier/" + std::string(name));
+        QVERIFY(!photo.empty());
+        cv::Mat work;
+        const double scale = std::sqrt(1.3e6 / double(photo.total()));
+        cv::resize(photo, work, cv::Size(), scale, scale, cv::INTER_AREA);
+        images.push_back(work);
+    }
+    const LibraryEstimate e = estimateWithLibrary(images);
+    QCOMPARE(e.cameras.size(), images.size());
+
+    std::vector<cv::detail::CameraParams> unchecked = e.cameras;
+    std::vector<LensModel> lenses;
+    const LensBundleAdjuster::Report free =
+        LensBundleAdjuster().adjust(e.features, e.matches, unchecked, lenses);
+    QVERIFY(free.ok && !free.wandered);
+    QCOMPARE(lenses.size(), size_t(1));
+    qInfo("unchecked: k1 %.3f k2 %.3f after %d iterations", lenses[0].k1, lenses[0].k2,
+          free.iterations);
+    QVERIFY(std::max(std::abs(lenses[0].k1), std::abs(lenses[0].k2)) > 3.0);
+
+    LensBundleAdjuster limited;
+    limited.setCoefficientLimit(3.0);
+    std::vector<cv::detail::CameraParams> cameras = e.cameras;
+    lenses.clear();
+    const LensBundleAdjuster::Report report =
+        limited.adjust(e.features, e.matches, cameras, lenses);
+    qInfo("limited: gave up after %d iterations", report.iterations);
+    QVERIFY(report.wandered);
+    QVERIFY(!report.ok);
+    QVERIFY(report.iterations < free.iterations / 2);
+    QVERIFY(lenses.empty());
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        QCOMPARE(cameras[i].focal, e.cameras[i].focal);
+        QCOMPARE(cv::norm(cameras[i].R, e.cameras[i].R), 0.0);
+    }
 }
 
 void TestLensBundleAdjuster::startsFromExifFocal_data()
