@@ -9,6 +9,7 @@
 #include "stitching/featurefinder.h"
 #include "stitching/finderpolicy.h"
 #include "stitching/imageconversion.h"
+#include "stitching/lenswarp.h"
 #include "stitching/neighbourmatcher.h"
 #include "stitching/pairmatcher.h"
 #include "stitching/stitchprogress.h"
@@ -248,24 +249,6 @@ struct Residual
     double worstPairRms = 0;
 };
 
-// Where a point of one photo lands in another through the adjusted cameras and
-// their lenses: undistorted into a ray, turned, projected and distorted again.
-cv::Point2d carry(const cv::Point2f &p, const CameraParams &from, const LensModel &fromLens,
-                  const CameraParams &to, const LensModel &toLens)
-{
-    cv::Matx33d K1, K2, R1, R2;
-    from.K().convertTo(K1, CV_64F);
-    to.K().convertTo(K2, CV_64F);
-    from.R.convertTo(R1, CV_64F);
-    to.R.convertTo(R2, CV_64F);
-    const cv::Vec3d seen = K1.inv() * cv::Vec3d(p.x, p.y, 1);
-    const cv::Point2d ideal = fromLens.undistort({seen[0] / seen[2], seen[1] / seen[2]});
-    const cv::Vec3d ray = R2.t() * R1 * cv::Vec3d(ideal.x, ideal.y, 1);
-    const cv::Point2d there = toLens.distort({ray[0] / ray[2], ray[1] / ray[2]});
-    const cv::Vec3d q = K2 * cv::Vec3d(there.x, there.y, 1);
-    return {q[0] / q[2], q[1] / q[2]};
-}
-
 Residual residual(const Registration &r)
 {
     Residual result;
@@ -285,9 +268,9 @@ Residual residual(const Registration &r)
             for (size_t k = 0; k < m.matches.size(); ++k) {
                 if (!m.inliers_mask[k])
                     continue;
-                const cv::Point2d x =
-                    carry(r.features[a].keypoints[static_cast<size_t>(m.matches[k].queryIdx)].pt,
-                          r.cameras[a], lensA, r.cameras[b], lensB);
+                const cv::Point2d x = LensWarp::carry(
+                    r.features[a].keypoints[static_cast<size_t>(m.matches[k].queryIdx)].pt,
+                    r.cameras[a], lensA, r.cameras[b], lensB);
                 const cv::Point2f q =
                     r.features[b].keypoints[static_cast<size_t>(m.matches[k].trainIdx)].pt;
                 pairSum += (x.x - q.x) * (x.x - q.x) + (x.y - q.y) * (x.y - q.y);

@@ -115,3 +115,20 @@ cv::Rect LensWarp::warpRoi(cv::detail::RotationWarper &warper, cv::Size size, co
     const IdealFrame frame = idealFrame(size, lens, k(0, 0), {k(0, 2), k(1, 2)});
     return warper.warpRoi(frame.size, shifted(K, frame.offset), R);
 }
+
+cv::Point2d LensWarp::carry(const cv::Point2f &point, const cv::detail::CameraParams &from,
+                            const LensModel &fromLens, const cv::detail::CameraParams &to,
+                            const LensModel &toLens)
+{
+    cv::Matx33d K1, K2, R1, R2;
+    from.K().convertTo(K1, CV_64F);
+    to.K().convertTo(K2, CV_64F);
+    from.R.convertTo(R1, CV_64F);
+    to.R.convertTo(R2, CV_64F);
+    const cv::Vec3d seen = K1.inv() * cv::Vec3d(point.x, point.y, 1);
+    const cv::Point2d ideal = fromLens.undistort({seen[0] / seen[2], seen[1] / seen[2]});
+    const cv::Vec3d ray = R2.t() * R1 * cv::Vec3d(ideal.x, ideal.y, 1);
+    const cv::Point2d there = toLens.distort({ray[0] / ray[2], ray[1] / ray[2]});
+    const cv::Vec3d q = K2 * cv::Vec3d(there.x, there.y, 1);
+    return {q[0] / q[2], q[1] / q[2]};
+}

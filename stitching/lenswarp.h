@@ -4,6 +4,7 @@
 #include "stitching/lensmodel.h"
 
 #include <opencv2/core.hpp>
+#include <opencv2/stitching/detail/camera.hpp>
 #include <opencv2/stitching/detail/warpers.hpp>
 
 // Warping a photo that a distorting lens took: the warper's maps say where each
@@ -42,6 +43,11 @@ public:
                                   const cv::Mat &K, const cv::Mat &R, const LensModel &lens,
                                   int interpolation, int border, cv::OutputArray warped,
                                   cv::OutputArray mask);
+    // Where a point of one photo lands in another through their cameras and
+    // lenses: undistorted into a ray, turned, projected and distorted again.
+    static cv::Point2d carry(const cv::Point2f &point, const cv::detail::CameraParams &from,
+                             const LensModel &fromLens, const cv::detail::CameraParams &to,
+                             const LensModel &toLens);
     // Where warp() would put the photo, without warping it.
     static cv::Rect warpRoi(cv::detail::RotationWarper &warper, cv::Size size, const cv::Mat &K,
                             const cv::Mat &R, const LensModel &lens);

@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include <opencv2/calib3d.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/stitching/warpers.hpp>
 
@@ -18,6 +19,7 @@ private slots:
     void idealFrameHoldsTheWholePhoto();
     void warpsOntoTheTruth_data();
     void warpsOntoTheTruth();
+    void carriesPointsBetweenPhotos();
 };
 
 void TestLensWarp::noLensLeavesTheMaps()
@@ -106,6 +108,40 @@ void TestLensWarp::warpsOntoTheTruth()
     QVERIFY(score.measured > 100);
     qInfo("rms %.2f px over %d patches", score.rms, score.measured);
     QVERIFY2(score.rms >= minRms && score.rms < maxRms, qPrintable(QString::number(score.rms)));
+}
+
+// Without a lens a point travels as the pair's homography K2 R2^T R1 K1^-1 takes
+// it; with one, carrying it into the other photo and back finds where it started,
+// also in the corners where the lens bends most.
+void TestLensWarp::carriesPointsBetweenPhotos()
+{
+    cv::detail::CameraParams a, b;
+    a.focal = 800;
+    b.focal = 820;
+    a.ppx = b.ppx = 600;
+    a.ppy = b.ppy = 400;
+    a.R = cv::Mat::eye(3, 3, CV_32F);
+    cv::Mat turn;
+    cv::Rodrigues(cv::Vec3d(0.02, 0.35, 0.01), turn);
+    turn.convertTo(b.R, CV_32F);
+    cv::Matx33d Ka, Kb, Rb;
+    a.K().convertTo(Ka, CV_64F);
+    b.K().convertTo(Kb, CV_64F);
+    b.R.convertTo(Rb, CV_64F);
+    const cv::Matx33d H = Kb * Rb.t() * Ka.inv();
+    const LensModel barrel(-0.12, 0.03);
+    for (const cv::Point2f p : {cv::Point2f(600, 400), cv::Point2f(1100, 120),
+                                cv::Point2f(1199, 799), cv::Point2f(900, 700)}) {
+        const cv::Vec3d h = H * cv::Vec3d(p.x, p.y, 1);
+        const cv::Point2d plain = LensWarp::carry(p, a, LensModel(), b, LensModel());
+        QVERIFY(cv::norm(plain - cv::Point2d(h[0] / h[2], h[1] / h[2])) < 1e-6);
+
+        const cv::Point2d there = LensWarp::carry(p, a, barrel, b, barrel);
+        QVERIFY(cv::norm(there - plain) > 1.0); // the lens matters here
+        const cv::Point2d back = LensWarp::carry(cv::Point2f(there), b, barrel, a, barrel);
+        QVERIFY2(cv::norm(back - cv::Point2d(p)) < 1e-3,
+                 qPrintable(QString("%1,%2").arg(back.x).arg(back.y)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLensWarp)

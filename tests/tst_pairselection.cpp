@@ -2,6 +2,7 @@
 #include "stitching/featurefinder.h"
 #include "stitching/finderpolicy.h"
 #include "stitching/imageconversion.h"
+#include "stitching/lenswarp.h"
 #include "stitching/neighbourmatcher.h"
 #include "stitching/pairselector.h"
 #include "stitching/stitchprogress.h"
@@ -61,24 +62,6 @@ struct Placement
     double rms = 0; // of the inliers between placed photos, pixels
 };
 
-// Where a point of one photo lands in another through the adjusted cameras and
-// their lenses: undistorted into a ray, turned, projected and distorted again.
-cv::Point2d carry(const cv::Point2f &p, const CameraParams &from, const LensModel &fromLens,
-                  const CameraParams &to, const LensModel &toLens)
-{
-    cv::Matx33d K1, K2, R1, R2;
-    from.K().convertTo(K1, CV_64F);
-    to.K().convertTo(K2, CV_64F);
-    from.R.convertTo(R1, CV_64F);
-    to.R.convertTo(R2, CV_64F);
-    const cv::Vec3d seen = K1.inv() * cv::Vec3d(p.x, p.y, 1);
-    const cv::Point2d ideal = fromLens.undistort({seen[0] / seen[2], seen[1] / seen[2]});
-    const cv::Vec3d ray = R2.t() * R1 * cv::Vec3d(ideal.x, ideal.y, 1);
-    const cv::Point2d there = toLens.distort({ray[0] / ray[2], ray[1] / ray[2]});
-    const cv::Vec3d q = K2 * cv::Vec3d(there.x, there.y, 1);
-    return {q[0] / q[2], q[1] / q[2]};
-}
-
 double inlierRms(const std::vector<ImageFeatures> &features,
                  const std::vector<MatchesInfo> &pairwise, const CameraEstimator::Result &cameras)
 {
@@ -94,9 +77,9 @@ double inlierRms(const std::vector<ImageFeatures> &features,
                 if (!m.inliers_mask[k])
                     continue;
                 const cv::Point2d x =
-                    carry(features[size_t(i)].keypoints[size_t(m.matches[k].queryIdx)].pt,
-                          cameras.cameras[size_t(i)], cameras.lenses[size_t(i)],
-                          cameras.cameras[size_t(j)], cameras.lenses[size_t(j)]);
+                    LensWarp::carry(features[size_t(i)].keypoints[size_t(m.matches[k].queryIdx)].pt,
+                                    cameras.cameras[size_t(i)], cameras.lenses[size_t(i)],
+                                    cameras.cameras[size_t(j)], cameras.lenses[size_t(j)]);
                 const cv::Point2f q =
                     features[size_t(j)].keypoints[size_t(m.matches[k].trainIdx)].pt;
                 sum += std::pow(x.x - q.x, 2) + std::pow(x.y - q.y, 2);
