@@ -27,7 +27,7 @@ constexpr double kHintAgreement = 2.0;
 constexpr double kLensCoefficient = 0.5;
 // Where the adjustment gives up: the lenses kept on the shared sets pass at most
 // 1.35 on their way to their result, while lenses the matches cannot pin down
-// (narrow views, short overlaps) pass 3 early, on most of those sets in the
+// (mostly narrow views) pass 3 early, on most of those sets in the
 // first iteration or two, and slide on for dozens more to results not kept.
 constexpr double kWanderingCoefficient = 3.0;
 

@@ -44,9 +44,10 @@ public:
     // At most this many matches of one pair take part, spread over the list.
     void setMaxMatchesPerPair(int count) { maxMatchesPerPair = count; }
     // Gives up as soon as k1 or k2 passes this size. Where the matches do not pin
-    // the lens down (narrow views, overlaps near the centre) the solver slides
-    // along k1/k2 for dozens of iterations to a lens no camera has; stopping it
-    // early saves that time when no such result would be kept anyway.
+    // the lens down (narrow views, where even a strong lens moves the corners by
+    // a few pixels) the solver slides along k1/k2 for dozens of iterations to a
+    // lens no camera has; stopping it early saves that time when no such result
+    // would be kept anyway.
     void setCoefficientLimit(double limit) { coefficientLimit = limit; }
     // Start the distortion here instead of at none (for example from an earlier run).
     void setInitialLens(const LensModel &lens) { initialLens = lens; }

@@ -10,7 +10,6 @@
 #include <opencv2/calib3d.hpp>
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
 #include <opencv2/stitching/detail/motion_estimators.hpp>
 #include <opencv2/stitching/warpers.hpp>
 
@@ -211,20 +210,17 @@ void TestLensBundleAdjuster::refusesTooLittle()
     QVERIFY(!LensBundleAdjuster().adjust(features, matches, cameras, lenses).ok);
 }
 
-// The pier's three photos overlap in narrow strips near their edges: the matches
-// fit a lens with k2 far beyond any camera's as well as a plain one. Unchecked the
+// Each of the pier's photos spans about 23 degrees: across so narrow a view even
+// k2 = 3 moves the corners by a few pixels, and the matches fit a lens far beyond
+// any camera's about as well as a plain one. Unchecked the
 // solver slides there for dozens of iterations; with a limit it stops long before
 // and leaves the cameras as they were.
 void TestLensBundleAdjuster::givesUpOnALensTheMatchesCannotFix()
 {
     std::vector<cv::Mat> images;
     for (const char *name : {"1.jpg", "2.jpg", "3.jpg"}) {
-        const cv::Mat photo = cv::imread(LUMIVANE_DATA_DIR "/real/pier/" + std::string(name));
-        QVERIFY(!photo.empty());
-        cv::Mat work;
-        const double scale = std::sqrt(1.3e6 / double(photo.total()));
-        cv::resize(photo, work, cv::Size(), scale, scale, cv::INTER_AREA);
-        images.push_back(work);
+        images.push_back(cv::imread(LUMIVANE_DATA_DIR "/real/pier/" + std::string(name)));
+        QVERIFY(!images.back().empty());
     }
     const LibraryEstimate e = estimateWithLibrary(images);
     QCOMPARE(e.cameras.size(), images.size());
