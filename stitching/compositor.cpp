@@ -105,11 +105,12 @@ void Compositor::setWorkers(int count)
 
 // One photo warped at full size, its exposure evened out and its seam mask applied,
 // turned into bands. Runs on a worker thread: it owns its warper, and touches only
-// this photo and its seam mask; the photo is let go once warped. A cancel stops it between steps
-// (the exception reaches the summing loop through the future), so Cancel never waits for a whole
-// photo. Warping and the exposure gains take the most memory per pixel of all the steps (the warp
-// maps; the gain map spread to three float channels), so one worker at a time does them, under
-// warping, while the others build bands: two photos at that peak at once would cost more memory
+// this photo and its seam mask; the photo is let go once warped. A cancel stops it
+// between steps (the exception reaches the summing loop through the future), so
+// Cancel never waits for a whole photo. Warping and the exposure gains take the
+// most memory per pixel of all the steps (the warp maps, then the warped photo
+// beside its 16-bit copy), so one worker at a time does them, under warping, while
+// the others build bands: two photos at that peak at once would cost more memory
 // than a second worker saves time.
 PyramidBlender::Contribution Compositor::contribution(cv::Mat &photo, const Alignment &alignment,
                                                       size_t i, cv::Point corner, SeamData &seams,
