@@ -1,7 +1,7 @@
-#include "mainwindow/batchstitcher.h"
-#include "mainwindow/commandline.h"
+#include "batch/batchstitcher.h"
+#include "batch/commandline.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/startup.h"
+#include "shell/startup.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -4,7 +4,7 @@
 // list's own loader, which decodes and thumbnails on every core. Passes of the
 // kinds alternate, so a busy machine slows all alike; medians are printed.
 
-#include "stitching/imageloader.h"
+#include "photos/imageloader.h"
 
 #include <QCommandLineParser>
 #include <QDir>

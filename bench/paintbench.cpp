@@ -7,7 +7,7 @@
 // every paint. For comparison it also times a viewer that hands the whole image to the
 // painter's scaling and relies on the paint clip alone.
 
-#include "mainwindow/startup.h"
+#include "shell/startup.h"
 #include "view/draggablescrollarea.h"
 #include "view/imageviewer.h"
 

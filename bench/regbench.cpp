@@ -5,13 +5,13 @@
 // were matched and how well the joined photos agree after adjustment. Used for the
 // sweeps in docs/benchmarks.md (bench/regsweep.sh runs it over the shared sets).
 
-#include "stitching/cameraestimator.h"
-#include "stitching/featurefinder.h"
-#include "stitching/finderpolicy.h"
-#include "stitching/imageconversion.h"
-#include "stitching/lenswarp.h"
-#include "stitching/neighbourmatcher.h"
-#include "stitching/pairmatcher.h"
+#include "photos/imageconversion.h"
+#include "stitching/cameras/cameraestimator.h"
+#include "stitching/model/lenswarp.h"
+#include "stitching/registration/featurefinder.h"
+#include "stitching/registration/finderpolicy.h"
+#include "stitching/registration/neighbourmatcher.h"
+#include "stitching/registration/pairmatcher.h"
 #include "stitching/stitchprogress.h"
 
 #include <QCommandLineParser>

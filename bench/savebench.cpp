@@ -6,7 +6,7 @@
 //
 // savebench PANORAMA_FILE [--quality N]
 
-#include "mainwindow/panoramawriter.h"
+#include "photos/panoramawriter.h"
 
 #include <QBuffer>
 #include <QCommandLineParser>

@@ -5,7 +5,7 @@
 // parent prints the median of the differences, so loading the libraries counts.
 
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/startup.h"
+#include "shell/startup.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

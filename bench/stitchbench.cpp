@@ -3,9 +3,9 @@
 // the same bytes), the library's stages and the peak resident size.
 
 #include "bench/stageclock.h"
-#include "stitching/cropsearch.h"
-#include "stitching/imageconversion.h"
-#include "stitching/photometadata.h"
+#include "photos/imageconversion.h"
+#include "photos/photometadata.h"
+#include "stitching/composition/cropsearch.h"
 #include "stitching/stitchjob.h"
 
 #include <QCommandLineParser>

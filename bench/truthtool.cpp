@@ -6,8 +6,8 @@
 //   truthtool score FOLDER PANORAMA [--residuals FILE]
 //                                              prints RESULT rms= p90= ... in photo pixels
 
-#include "stitching/panoramascorer.h"
-#include "stitching/renderedset.h"
+#include "truth/panoramascorer.h"
+#include "truth/renderedset.h"
 
 #include <opencv2/imgcodecs.hpp>
 

@@ -1,9 +1,9 @@
 #ifndef LUMIVANE_MAINWINDOW_H
 #define LUMIVANE_MAINWINDOW_H
 
-#include "mainwindow/panoramawriter.h"
-#include "stitching/imageloader.h"
-#include "stitching/photometadata.h"
+#include "photos/imageloader.h"
+#include "photos/panoramawriter.h"
+#include "photos/photometadata.h"
 
 #include <QMainWindow>
 #include <QRect>

@@ -2,8 +2,8 @@
 
 #include "mainwindow/listentry.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/photoformats.h"
-#include "stitching/imageloader.h"
+#include "photos/imageloader.h"
+#include "photos/photoformats.h"
 
 #include <QAction>
 #include <QDropEvent>

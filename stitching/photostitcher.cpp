@@ -1,7 +1,7 @@
 #include "stitching/photostitcher.h"
 
-#include "stitching/colourmatch.h"
-#include "stitching/imageconversion.h"
+#include "photos/colourmatch.h"
+#include "photos/imageconversion.h"
 
 #include <QElapsedTimer>
 

@@ -1,7 +1,7 @@
 #ifndef LUMIVANE_PHOTOSTITCHER_H
 #define LUMIVANE_PHOTOSTITCHER_H
 
-#include "stitching/cropsearch.h"
+#include "stitching/composition/cropsearch.h"
 #include "stitching/stitchjob.h"
 
 #include <QImage>

@@ -1,14 +1,14 @@
 #include "stitching/stitchjob.h"
 
-#include "stitching/alignment.h"
-#include "stitching/cameraestimator.h"
-#include "stitching/compositor.h"
-#include "stitching/featurefinder.h"
-#include "stitching/finderpolicy.h"
-#include "stitching/geometricmatcher.h"
-#include "stitching/memorybudget.h"
-#include "stitching/neighbourmatcher.h"
-#include "stitching/seamsearch.h"
+#include "stitching/cameras/cameraestimator.h"
+#include "stitching/composition/compositor.h"
+#include "stitching/composition/memorybudget.h"
+#include "stitching/composition/seamsearch.h"
+#include "stitching/model/alignment.h"
+#include "stitching/registration/featurefinder.h"
+#include "stitching/registration/finderpolicy.h"
+#include "stitching/registration/geometricmatcher.h"
+#include "stitching/registration/neighbourmatcher.h"
 
 #include <QElapsedTimer>
 #include <QStringList>

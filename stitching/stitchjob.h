@@ -1,7 +1,7 @@
 #ifndef LUMIVANE_STITCHJOB_H
 #define LUMIVANE_STITCHJOB_H
 
-#include "stitching/finderpolicy.h"
+#include "stitching/registration/finderpolicy.h"
 #include "stitching/stitchprogress.h"
 
 #include <QString>

@@ -4,10 +4,10 @@
 
 #include "hostilefiles.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/startup.h"
 #include "mainwindowtester.h"
 #include "modaldriver.h"
-#include "stitching/imageconversion.h"
+#include "photos/imageconversion.h"
+#include "shell/startup.h"
 #include "stitchrunner.h"
 #include "ticker.h"
 

@@ -2,12 +2,12 @@
 // the real program without a window or a display: the same job as the window's,
 // a panorama on success, one line saying why and nothing written on failure.
 
-#include "mainwindow/commandline.h"
+#include "batch/commandline.h"
 #include "mainwindow/listentry.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/startup.h"
 #include "mainwindowtester.h"
-#include "stitching/photometadata.h"
+#include "photos/photometadata.h"
+#include "shell/startup.h"
 #include "stitching/photostitcher.h"
 
 #include <QImageReader>

@@ -1,7 +1,7 @@
 // The crop a panorama starts with: the largest rectangle of filled pixels, checked
 // against an exhaustive search on small masks of awkward shapes.
 
-#include "stitching/cropsearch.h"
+#include "stitching/composition/cropsearch.h"
 
 #include <QtTest>
 

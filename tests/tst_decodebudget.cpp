@@ -1,7 +1,7 @@
 // The decode budget on its own: photos pass in the order given, decode side by side
 // only as far as their bytes fit together, and nobody waits forever.
 
-#include "stitching/decodebudget.h"
+#include "photos/decodebudget.h"
 
 #include <QTest>
 

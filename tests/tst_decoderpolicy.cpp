@@ -3,8 +3,8 @@
 // against files made to exhaust a library, and the size rules.
 
 #include "hostilefiles.h"
-#include "stitching/decoderpolicy.h"
-#include "stitching/structurecheck.h"
+#include "photos/decoderpolicy.h"
+#include "photos/structurecheck.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "dialogs/aboutdlg.h"
 #include "dialogs/qualitydlg.h"
 #include "dialogs/stitcherdlg.h"
-#include "mainwindow/startup.h"
+#include "shell/startup.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

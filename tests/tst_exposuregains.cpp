@@ -2,7 +2,7 @@
 // the compositor's result is compared with the library's blender elsewhere, and a
 // rounding that moved with the strips would show as faint bands.
 
-#include "stitching/exposuregains.h"
+#include "stitching/composition/exposuregains.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
-#include "stitching/featurebudget.h"
-#include "stitching/featurefinder.h"
-#include "stitching/finderpolicy.h"
-#include "stitching/imageconversion.h"
+#include "photos/imageconversion.h"
+#include "stitching/registration/featurebudget.h"
+#include "stitching/registration/featurefinder.h"
+#include "stitching/registration/finderpolicy.h"
 #include "stitching/stitchprogress.h"
 
 #include <QImageReader>

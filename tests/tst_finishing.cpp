@@ -4,9 +4,9 @@
 
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/photolistdelegate.h"
-#include "mainwindow/startup.h"
 #include "mainwindowtester.h"
 #include "modaldriver.h"
+#include "shell/startup.h"
 #include "stitching/stitchprogress.h"
 
 #include <QCheckBox>

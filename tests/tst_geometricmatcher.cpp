@@ -1,11 +1,11 @@
-#include "stitching/equirectrenderer.h"
-#include "stitching/featurefinder.h"
-#include "stitching/finderpolicy.h"
-#include "stitching/geometricmatcher.h"
-#include "stitching/imageconversion.h"
-#include "stitching/nearestneighbours.h"
-#include "stitching/pairmatcher.h"
+#include "photos/imageconversion.h"
+#include "stitching/registration/featurefinder.h"
+#include "stitching/registration/finderpolicy.h"
+#include "stitching/registration/geometricmatcher.h"
+#include "stitching/registration/nearestneighbours.h"
+#include "stitching/registration/pairmatcher.h"
 #include "stitching/stitchprogress.h"
+#include "truth/equirectrenderer.h"
 
 #include <QDir>
 #include <QImageReader>

@@ -1,4 +1,4 @@
-#include "stitching/imageconversion.h"
+#include "photos/imageconversion.h"
 
 #include <QDir>
 #include <QImageReader>

@@ -4,7 +4,7 @@
 // and a load in the background hands photos over in order and stops when asked.
 
 #include "hostilefiles.h"
-#include "stitching/imageloader.h"
+#include "photos/imageloader.h"
 
 #include <QDir>
 #include <QElapsedTimer>

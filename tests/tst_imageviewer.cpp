@@ -1,6 +1,6 @@
 // The image viewer: zoom limits, centring, coordinate conversions and painting.
 
-#include "mainwindow/startup.h"
+#include "shell/startup.h"
 #include "view/imageviewer.h"
 #include "viewhelpers.h"
 

@@ -1,9 +1,9 @@
-#include "stitching/cameraestimator.h"
-#include "stitching/equirectrenderer.h"
-#include "stitching/lensbundleadjuster.h"
-#include "stitching/lenswarp.h"
-#include "stitching/panoramascorer.h"
-#include "stitching/renderedset.h"
+#include "stitching/cameras/cameraestimator.h"
+#include "stitching/cameras/lensbundleadjuster.h"
+#include "stitching/model/lenswarp.h"
+#include "truth/equirectrenderer.h"
+#include "truth/panoramascorer.h"
+#include "truth/renderedset.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
-#include "stitching/equirectrenderer.h"
-#include "stitching/lenswarp.h"
-#include "stitching/panoramascorer.h"
+#include "stitching/model/lenswarp.h"
+#include "truth/equirectrenderer.h"
+#include "truth/panoramascorer.h"
 
 #include <QtTest>
 

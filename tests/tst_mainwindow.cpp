@@ -2,8 +2,8 @@
 // and the style sheet as the user first sees them.
 
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/startup.h"
 #include "mainwindowtester.h"
+#include "shell/startup.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "stitching/memorybudget.h"
+#include "stitching/composition/memorybudget.h"
 
 #include <QtTest>
 

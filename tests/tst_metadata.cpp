@@ -5,11 +5,11 @@
 
 #include "mainwindow/listentry.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/panoramawriter.h"
-#include "mainwindow/startup.h"
 #include "mainwindowtester.h"
-#include "stitching/colourmatch.h"
-#include "stitching/photometadata.h"
+#include "photos/colourmatch.h"
+#include "photos/panoramawriter.h"
+#include "photos/photometadata.h"
+#include "shell/startup.h"
 #include "stitchrunner.h"
 
 #include <QColorSpace>

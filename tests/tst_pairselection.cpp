@@ -1,10 +1,10 @@
-#include "stitching/cameraestimator.h"
-#include "stitching/featurefinder.h"
-#include "stitching/finderpolicy.h"
-#include "stitching/imageconversion.h"
-#include "stitching/lenswarp.h"
-#include "stitching/neighbourmatcher.h"
-#include "stitching/pairselector.h"
+#include "photos/imageconversion.h"
+#include "stitching/cameras/cameraestimator.h"
+#include "stitching/model/lenswarp.h"
+#include "stitching/registration/featurefinder.h"
+#include "stitching/registration/finderpolicy.h"
+#include "stitching/registration/neighbourmatcher.h"
+#include "stitching/registration/pairselector.h"
 #include "stitching/stitchprogress.h"
 
 #include <QDir>

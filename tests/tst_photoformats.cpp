@@ -3,12 +3,12 @@
 // fixtures and how they were made are described in tests/data/README.md.
 
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/photoformats.h"
-#include "mainwindow/startup.h"
 #include "mainwindowtester.h"
-#include "stitching/heifheader.h"
-#include "stitching/imageloader.h"
-#include "stitching/photometadata.h"
+#include "photos/heifheader.h"
+#include "photos/imageloader.h"
+#include "photos/photoformats.h"
+#include "photos/photometadata.h"
+#include "shell/startup.h"
 #include "stitchrunner.h"
 
 #include <QBuffer>

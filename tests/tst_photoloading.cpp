@@ -4,9 +4,9 @@
 // during a load goes at once.
 
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/startup.h"
 #include "mainwindowtester.h"
 #include "modaldriver.h"
+#include "shell/startup.h"
 #include "ticker.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "stitching/pyramidblender.h"
+#include "stitching/composition/pyramidblender.h"
 
 #include <QtTest>
 

@@ -4,7 +4,7 @@
 // test is root, since root ignores permissions.
 
 #include "filesystemfaults.h"
-#include "stitching/safefilewriter.h"
+#include "photos/safefilewriter.h"
 
 #include <QDir>
 #include <QElapsedTimer>

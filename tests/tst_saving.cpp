@@ -3,10 +3,10 @@
 
 #include "filesystemfaults.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/startup.h"
 #include "mainwindowtester.h"
 #include "modaldriver.h"
-#include "stitching/photometadata.h"
+#include "photos/photometadata.h"
+#include "shell/startup.h"
 
 #include <QBuffer>
 #include <QClipboard>

@@ -5,9 +5,9 @@
 #include "filesystemfaults.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/settingsaccess.h"
-#include "mainwindow/startup.h"
 #include "mainwindowtester.h"
 #include "modaldriver.h"
+#include "shell/startup.h"
 
 #include <QCheckBox>
 #include <QDir>

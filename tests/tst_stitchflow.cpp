@@ -2,8 +2,8 @@
 // dialog and its progress, the worker, and what the window shows afterwards.
 
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/startup.h"
 #include "mainwindowtester.h"
+#include "shell/startup.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -4,9 +4,9 @@
 // panorama or a clear message, and the same window then stitches a good set.
 
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/startup.h"
 #include "mainwindowtester.h"
 #include "modaldriver.h"
+#include "shell/startup.h"
 #include "stitchrunner.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "stitching/featurefinder.h"
-#include "stitching/imageconversion.h"
-#include "stitching/seamsearch.h"
+#include "photos/imageconversion.h"
+#include "stitching/composition/seamsearch.h"
+#include "stitching/registration/featurefinder.h"
 #include "stitching/stitchjob.h"
 #include "stitching/stitchprogress.h"
 

@@ -5,8 +5,8 @@
 #include "dialogs/qualitydlg.h"
 #include "dialogs/stitcherdlg.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/startup.h"
 #include "mainwindowtester.h"
+#include "shell/startup.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -122,7 +122,8 @@ QList<SourceText> TestTranslations::scanCode()
     QTemporaryDir dir;
     const QString ts = dir.filePath("code.ts");
     QStringList args{"-locations", "none", "-no-obsolete"};
-    for (const char *folder : {"app", "mainwindow", "dialogs", "view", "stitching"})
+    for (const char *folder :
+         {"app", "mainwindow", "dialogs", "view", "stitching", "photos", "batch", "shell"})
         args << QStringLiteral(LUMIVANE_SOURCE_DIR "/") + folder;
     args << "-ts" << ts;
     QProcess lupdate;

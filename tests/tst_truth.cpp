@@ -1,8 +1,8 @@
-#include "stitching/equirectrenderer.h"
-#include "stitching/lensmodel.h"
-#include "stitching/panoramascorer.h"
-#include "stitching/renderedset.h"
+#include "stitching/model/lensmodel.h"
 #include "stitching/stitchjob.h"
+#include "truth/equirectrenderer.h"
+#include "truth/panoramascorer.h"
+#include "truth/renderedset.h"
 
 #include <QtTest>
 

@@ -2,8 +2,8 @@
 // viewer, driven through the window's own slots and by real mouse events.
 
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/startup.h"
 #include "mainwindowtester.h"
+#include "shell/startup.h"
 #include "viewhelpers.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "stitching/wrapplacement.h"
+#include "stitching/cameras/wrapplacement.h"
 
 #include <QtTest>
 

@@ -3,8 +3,8 @@
 //
 // usage: lumivane-screenshot OUT.png [PHOTO_FOLDER [SURFACE_INDEX]]
 
-#include "mainwindow/startup.h"
 #include "mainwindowtester.h"
+#include "shell/startup.h"
 
 #include <QApplication>
 #include <QComboBox>

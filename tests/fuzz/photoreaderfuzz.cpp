@@ -5,8 +5,8 @@
 // as a replay of the committed seeds and of every input that ever failed
 // (fuzzreplay.cpp), which the test suite runs in each of its builds.
 
-#include "stitching/decoderpolicy.h"
-#include "stitching/photoreader.h"
+#include "photos/decoderpolicy.h"
+#include "photos/photoreader.h"
 
 #include <QCoreApplication>
 #include <QDir>

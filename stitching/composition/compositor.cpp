@@ -1,0 +1,200 @@
+#include "stitching/composition/compositor.h"
+
+#include "stitching/composition/exposuregains.h"
+#include "stitching/composition/seamsearch.h"
+#include "stitching/model/lenswarp.h"
+#include "stitching/stitchprogress.h"
+
+#include <opencv2/imgproc.hpp>
+#include <opencv2/stitching/detail/exposure_compensate.hpp>
+
+#include <algorithm>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace {
+
+constexpr int kBlendBands = 5;
+constexpr int kGainBlock = 32;
+
+// A camera's intrinsics at another scale than the features were found at.
+cv::Mat scaledK(const cv::detail::CameraParams &camera, double aspect)
+{
+    cv::detail::CameraParams scaled = camera;
+    scaled.focal *= aspect;
+    scaled.ppx *= aspect;
+    scaled.ppy *= aspect;
+    cv::Mat K;
+    scaled.K().convertTo(K, CV_32F);
+    return K;
+}
+
+} // namespace
+
+// The seam masks and the exposure gains both come from the photos warped at the
+// small seam scale; composition scales them up to each photo's full warp.
+struct Compositor::SeamData
+{
+    std::vector<cv::Mat> gains; // per photo, one per block
+    std::vector<cv::UMat> masks;
+};
+
+Compositor::Compositor(cv::Ptr<cv::WarperCreator> surface, double seamScale)
+    : surface(std::move(surface)), seamScale(seamScale), workers(defaultWorkers())
+{}
+
+void Compositor::compose(std::vector<cv::Mat> &photos, const Alignment &alignment, cv::Mat &pano,
+                         cv::Mat &mask, StitchProgress &progress) const
+{
+    SeamData seams = findSeams(photos, alignment, progress);
+    blend(photos, alignment, seams, pano, mask, progress);
+}
+
+Compositor::SeamData Compositor::findSeams(const std::vector<cv::Mat> &photos,
+                                           const Alignment &alignment,
+                                           StitchProgress &progress) const
+{
+    const size_t n = alignment.cameras.size();
+    const double aspect = seamScale / alignment.workScale;
+    cv::Ptr<cv::detail::RotationWarper> warper =
+        surface->create(static_cast<float>(alignment.panoramaFocal * aspect));
+    std::vector<cv::Point> corners(n);
+    std::vector<cv::UMat> warped(n);
+    SeamData seams;
+    seams.masks.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        progress.checkpoint();
+        cv::UMat small;
+        cv::resize(photos[size_t(alignment.indices[i])], small, cv::Size(), seamScale, seamScale,
+                   cv::INTER_LINEAR_EXACT);
+        const cv::Mat K = scaledK(alignment.cameras[i], aspect);
+        const cv::Mat &R = alignment.cameras[i].R;
+        corners[i] =
+            LensWarp::warpWithMask(*warper, small, K, R, alignment.lens(i), cv::INTER_LINEAR,
+                                   cv::BORDER_REFLECT, warped[i], seams.masks[i]);
+    }
+
+    cv::Ptr<cv::detail::ExposureCompensator> exposure =
+        cv::makePtr<cv::detail::BlocksGainCompensator>(kGainBlock, kGainBlock);
+    exposure->feed(corners, warped, seams.masks);
+    exposure->getMatGains(seams.gains);
+    std::vector<cv::UMat> warpedFloat(n);
+    for (size_t i = 0; i < n; ++i) {
+        ExposureGains::apply(seams.gains[i], warped[i]);
+        warped[i].convertTo(warpedFloat[i], CV_32F);
+        warped[i].release();
+    }
+    SeamSearch().find(warpedFloat, corners, seams.masks, progress);
+    return seams;
+}
+
+int Compositor::defaultWorkers()
+{
+    // Each worker holds one photo's bands while it builds them: more than a few
+    // would trade memory for little time.
+    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
+
+void Compositor::setWorkers(int count)
+{
+    workers = std::max(1, count);
+}
+
+// One photo warped at full size, its exposure evened out and its seam mask applied,
+// turned into bands. Runs on a worker thread: it owns its warper, and touches only
+// this photo and its seam mask; the photo is let go once warped. A cancel stops it
+// between steps (the exception reaches the summing loop through the future), so
+// Cancel never waits for a whole photo. Warping and the exposure gains take the
+// most memory per pixel of all the steps (the warp maps, then the warped photo
+// beside its 16-bit copy), so one worker at a time does them, under warping, while
+// the others build bands: two photos at that peak at once would cost more memory
+// than a second worker saves time.
+PyramidBlender::Contribution Compositor::contribution(cv::Mat &photo, const Alignment &alignment,
+                                                      size_t i, cv::Point corner, SeamData &seams,
+                                                      const PyramidBlender &blender,
+                                                      std::mutex &warping,
+                                                      const StitchProgress &progress) const
+{
+    const double aspect = 1.0 / alignment.workScale;
+    cv::Ptr<cv::detail::RotationWarper> warper =
+        surface->create(static_cast<float>(alignment.panoramaFocal * aspect));
+    const cv::Mat K = scaledK(alignment.cameras[i], aspect);
+    const cv::Mat &R = alignment.cameras[i].R;
+    cv::UMat warpedMask, warped16;
+    {
+        const std::lock_guard<std::mutex> lock(warping);
+        progress.checkpoint();
+        cv::UMat warped;
+        LensWarp::warpWithMask(*warper, photo, K, R, alignment.lens(i), cv::INTER_LINEAR,
+                               cv::BORDER_REFLECT, warped, warpedMask);
+        photo.release(); // no other worker touches this photo
+        progress.checkpoint();
+        ExposureGains::apply(seams.gains[i], warped);
+        warped.convertTo(warped16, CV_16S);
+    }
+    progress.checkpoint();
+
+    // The seam was cut at a small scale: widen it by a pixel there, then keep only
+    // what the photo really covers at full size.
+    {
+        cv::UMat dilated, seamMask;
+        cv::dilate(seams.masks[i], dilated, cv::Mat());
+        seams.masks[i].release();
+        cv::resize(dilated, seamMask, warpedMask.size(), 0, 0, cv::INTER_LINEAR_EXACT);
+        cv::bitwise_and(seamMask, warpedMask, warpedMask);
+    }
+    progress.checkpoint();
+    return blender.build(std::move(warped16), std::move(warpedMask), corner,
+                         [&progress] { progress.checkpoint(); });
+}
+
+// Photos are built into bands on the workers and summed in input order as each one
+// is ready, so the panorama is the same whatever the number of workers.
+void Compositor::blend(std::vector<cv::Mat> &photos, const Alignment &alignment, SeamData &seams,
+                       cv::Mat &pano, cv::Mat &mask, StitchProgress &progress) const
+{
+    const size_t n = alignment.cameras.size();
+    const double aspect = 1.0 / alignment.workScale;
+    cv::Ptr<cv::detail::RotationWarper> warper =
+        surface->create(static_cast<float>(alignment.panoramaFocal * aspect));
+    std::vector<cv::Point> corners(n);
+    std::vector<cv::Size> sizes(n);
+    for (size_t i = 0; i < n; ++i) {
+        const cv::Rect roi = LensWarp::warpRoi(*warper, photos[size_t(alignment.indices[i])].size(),
+                                               scaledK(alignment.cameras[i], aspect),
+                                               alignment.cameras[i].R, alignment.lens(i));
+        corners[i] = roi.tl();
+        sizes[i] = roi.size();
+    }
+
+    progress.begin(StitchProgress::Stage::Blending, static_cast<int>(n));
+    PyramidBlender blender(kBlendBands);
+    blender.prepare(corners, sizes);
+    std::mutex warping;
+    const auto build = [&](size_t i) {
+        return contribution(photos[size_t(alignment.indices[i])], alignment, i, corners[i], seams,
+                            blender, warping, progress);
+    };
+    // Declared last: on a cancel its futures wait for their workers before anything
+    // the workers use goes away.
+    std::deque<std::future<PyramidBlender::Contribution>> running;
+    size_t next = 0;
+    const auto launch = [&] { running.push_back(std::async(std::launch::async, build, next++)); };
+    while (next < n && running.size() < size_t(workers))
+        launch();
+    for (size_t i = 0; i < n; ++i) {
+        progress.checkpoint();
+        blender.add(running.front().get());
+        running.pop_front();
+        if (next < n)
+            launch();
+        progress.step();
+    }
+    progress.checkpoint();
+    cv::Mat result;
+    blender.blend(result, mask, [&progress] { progress.checkpoint(); });
+    result.convertTo(pano, CV_8U);
+}

@@ -1,0 +1,83 @@
+#include "stitching/registration/neighbourmatcher.h"
+
+#include "stitching/registration/pairmatcher.h"
+#include "stitching/stitchprogress.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+// Bridging pairs matched per round: enough to keep both cores busy, few enough
+// that a round rarely matches pairs a join in the same round made needless.
+constexpr int kBridgesPerRound = 4;
+
+double seconds(const QElapsedTimer &clock)
+{
+    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+}
+
+} // namespace
+
+std::vector<cv::detail::MatchesInfo>
+NeighbourMatcher::match(const std::vector<cv::detail::ImageFeatures> &features,
+                        StitchProgress &progress)
+{
+    stats = Statistics();
+    tried.clear();
+    const size_t n = features.size();
+    std::vector<cv::detail::MatchesInfo> pairwise(n * n);
+    PairSelector selector(selection);
+    const std::vector<PairSelector::Pair> first = firstPairs(features, selector, progress);
+    stats.pairsSelected = static_cast<int>(first.size());
+
+    QElapsedTimer clock;
+    clock.start();
+    progress.begin(StitchProgress::Stage::Matching, stats.pairsSelected);
+    matchBatch(features, first, pairwise, progress);
+    while (stats.pairsPreviewed > 0) {
+        const std::vector<PairSelector::Pair> bridging =
+            selector.bridges(pairwise, tried, kBridgesPerRound);
+        if (bridging.empty())
+            break;
+        stats.pairsBridged += static_cast<int>(bridging.size());
+        progress.begin(StitchProgress::Stage::Matching, static_cast<int>(bridging.size()));
+        matchBatch(features, bridging, pairwise, progress);
+    }
+    stats.matchSeconds = seconds(clock);
+    return pairwise;
+}
+
+std::vector<PairSelector::Pair>
+NeighbourMatcher::firstPairs(const std::vector<cv::detail::ImageFeatures> &features,
+                             PairSelector &selector, StitchProgress &progress)
+{
+    const int n = static_cast<int>(features.size());
+    if (everyPair || n <= selection.everyPairUpTo || n - 1 <= selection.neighbours)
+        return PairMatcher::allPairs(features);
+    QElapsedTimer clock;
+    clock.start();
+    progress.begin(StitchProgress::Stage::Matching, 0);
+    std::vector<PairSelector::Pair> pairs =
+        selector.select(features, GeometricMatcher(checks), inParallel, &progress);
+    progress.checkpoint();
+    stats.pairsPreviewed = selector.previewedPairs();
+    stats.previewSeconds = seconds(clock);
+    return pairs;
+}
+
+void NeighbourMatcher::matchBatch(const std::vector<cv::detail::ImageFeatures> &features,
+                                  const std::vector<PairSelector::Pair> &pairs,
+                                  std::vector<cv::detail::MatchesInfo> &pairwise,
+                                  StitchProgress &progress)
+{
+    const size_t n = features.size();
+    const PairMatcher matcher(cv::makePtr<GeometricMatcher>(checks, inParallel));
+    const std::vector<cv::detail::MatchesInfo> round = matcher.match(features, pairs, progress);
+    for (const auto &[i, j] : pairs) {
+        pairwise[size_t(i) * n + size_t(j)] = round[size_t(i) * n + size_t(j)];
+        pairwise[size_t(j) * n + size_t(i)] = round[size_t(j) * n + size_t(i)];
+        tried.emplace_back(i, j);
+        if (round[size_t(i) * n + size_t(j)].confidence > GeometricMatcher::kJoinThreshold)
+            ++stats.pairsAccepted;
+    }
+}
