@@ -2,7 +2,9 @@
 // and measures a panorama against the truth of its set.
 //
 //   truthtool list
+//   truthtool describe SET                     one line: views, size and what it holds
 //   truthtool render SET FOLDER [--scale S]   writes view_NN.jpg and truth.yml
+// SET is a named set (see list) or random_N, the set drawn from seed N.
 //   truthtool score FOLDER PANORAMA [--residuals FILE]
 //                                              prints RESULT rms= p90= ... in photo pixels
 
@@ -27,14 +29,23 @@ std::string equirectFolder()
     return env ? env : LUMIVANE_DATA_DIR "/equirect";
 }
 
+int describe(const std::string &name)
+{
+    const RenderedSet set = RenderedSet::named(name);
+    if (set.name.empty()) {
+        std::fprintf(stderr, "unknown set %s (see truthtool list)\n", name.c_str());
+        return 2;
+    }
+    std::printf("%-16s %zu photos %dx%d  %s\n", name.c_str(), set.views.size(),
+                set.camera.size.width, set.camera.size.height, set.about.c_str());
+    return 0;
+}
+
 int list()
 {
     for (const auto &names : {RenderedSet::benchmarkNames(), RenderedSet::testNames()})
-        for (const std::string &name : names) {
-            const RenderedSet set = RenderedSet::named(name);
-            std::printf("%-16s %zu photos %dx%d  %s\n", name.c_str(), set.views.size(),
-                        set.camera.size.width, set.camera.size.height, set.about.c_str());
-        }
+        for (const std::string &name : names)
+            describe(name);
     return 0;
 }
 
@@ -94,12 +105,14 @@ int main(int argc, char *argv[])
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "list")
         return list();
+    if (args.size() == 2 && args[0] == "describe")
+        return describe(args[1]);
     if ((args.size() == 3 || args.size() == 5) && args[0] == "render")
         return render(args[1], args[2],
                       args.size() == 5 && args[3] == "--scale" ? std::atof(args[4].c_str()) : 1.0);
     if ((args.size() == 3 || args.size() == 5) && args[0] == "score")
         return score(args[1], args[2], args.size() == 5 && args[3] == "--residuals" ? args[4] : "");
-    std::fprintf(stderr, "usage: truthtool list | render SET FOLDER [--scale S] | "
+    std::fprintf(stderr, "usage: truthtool list | describe SET | render SET FOLDER [--scale S] | "
                          "score FOLDER PANORAMA [--residuals FILE]\n");
     return 2;
 }

@@ -19,7 +19,14 @@ double radians(double degrees)
 
 double RenderCamera::focal() const
 {
-    return 0.5 * size.width / std::tan(0.5 * radians(hfovDegrees));
+    return 0.5 * std::max(size.width, size.height) / std::tan(0.5 * radians(hfovDegrees));
+}
+
+RenderCamera RenderCamera::turned() const
+{
+    RenderCamera portrait = *this;
+    portrait.size = cv::Size(size.height, size.width);
+    return portrait;
 }
 
 // Where the stitching library puts it for a camera it knows nothing about.
@@ -75,11 +82,12 @@ cv::Mat EquirectRenderer::sampledFor(double pixelsPerRadian) const
     return reduced;
 }
 
-cv::Mat EquirectRenderer::render(const ViewPose &pose, const RenderCamera &camera,
+cv::Mat EquirectRenderer::render(const ViewPose &pose, const RenderCamera &setCamera,
                                  uint64_t seed) const
 {
     if (!isValid())
         return {};
+    const RenderCamera camera = pose.portrait ? setCamera.turned() : setCamera;
     const int ss = std::max(1, camera.supersampling);
     const cv::Mat source = sampledFor(camera.focal() * ss);
     const cv::Size fine(camera.size.width * ss, camera.size.height * ss);
@@ -114,8 +122,8 @@ cv::Mat EquirectRenderer::render(const ViewPose &pose, const RenderCamera &camer
     return view;
 }
 
-// Exposure gain, a smooth fall-off towards the corners and sensor noise, applied
-// in 8-bit values as a camera's processed JPEG would show them.
+// Exposure gain, white balance, a smooth fall-off towards the corners and sensor
+// noise, applied in 8-bit values as a camera's processed JPEG would show them.
 void EquirectRenderer::addPhotometry(cv::Mat &view, const ViewPose &pose,
                                      const RenderCamera &camera, uint64_t seed) const
 {
@@ -133,7 +141,9 @@ void EquirectRenderer::addPhotometry(cv::Mat &view, const ViewPose &pose,
     cv::Mat values;
     view.convertTo(values, CV_32FC3);
     cv::Mat light3;
-    cv::merge(std::vector<cv::Mat>{light, light, light}, light3);
+    cv::merge(std::vector<cv::Mat>{light * pose.balance[0], light * pose.balance[1],
+                                   light * pose.balance[2]},
+              light3);
     cv::multiply(values, light3, values);
     if (camera.noiseSigma > 0) {
         cv::Mat noise(values.size(), CV_32FC3);

@@ -14,6 +14,10 @@ struct ViewPose
     double pitch = 0; // degrees, positive up
     double roll = 0;  // degrees, positive turns the camera clockwise as its user sees it
     double gain = 1;  // exposure relative to the panorama
+    // Per channel (blue, green, red) on top of the gain: the camera's white balance.
+    cv::Vec3d balance{1, 1, 1};
+    // Turned 90 degrees and saved upright: the photo is as tall as the camera is wide.
+    bool portrait = false;
 };
 
 // The camera shared by the photos of a set: what a real one would add to the scene.
@@ -26,8 +30,12 @@ struct RenderCamera
     double noiseSigma = 0; // grey levels of sensor noise
     int supersampling = 2; // samples per pixel side, against aliasing
 
+    // From the field of view across the longer side, so that a portrait photo
+    // of the same camera has the same focal length.
     double focal() const;
     cv::Point2d principalPoint() const;
+    // The same camera turned for a portrait photo.
+    RenderCamera turned() const;
 };
 
 // Cuts photos out of an equirectangular panorama (2:1, longitude -180..180 from

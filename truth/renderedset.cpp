@@ -1,5 +1,7 @@
 #include "truth/renderedset.h"
 
+#include "truth/randomset.h"
+
 #include <opencv2/imgcodecs.hpp>
 
 #include <cmath>
@@ -176,6 +178,10 @@ std::vector<std::string> RenderedSet::testNames()
 
 RenderedSet RenderedSet::named(const std::string &name, double scale)
 {
+    const std::string random = "random_";
+    if (name.compare(0, random.size(), random) == 0 && name.size() > random.size() &&
+        name.find_first_not_of("0123456789", random.size()) == std::string::npos)
+        return RandomSet::draw(std::stoull(name.substr(random.size())), scale);
     for (const Recipe &recipe : recipes()) {
         if (name != recipe.name)
             continue;
@@ -207,8 +213,15 @@ std::vector<cv::Mat> RenderedSet::render(const std::string &equirectFolder) cons
 std::vector<cv::Mat> RenderedSet::render(const EquirectRenderer &renderer) const
 {
     std::vector<cv::Mat> images;
-    for (size_t i = 0; i < views.size(); ++i)
-        images.push_back(renderer.render(views[i], camera, seed * 1000 + i));
+    for (size_t i = 0; i < views.size(); ++i) {
+        cv::Mat image = renderer.render(views[i], camera, seed * 1000 + i);
+        if (jpegQuality > 0 && !image.empty()) {
+            std::vector<uchar> file;
+            cv::imencode(".jpg", image, file, {cv::IMWRITE_JPEG_QUALITY, jpegQuality});
+            image = cv::imdecode(file, cv::IMREAD_COLOR);
+        }
+        images.push_back(image);
+    }
     return images;
 }
 
@@ -223,6 +236,11 @@ bool RenderedSet::save(const std::string &folder, const std::vector<cv::Mat> &im
     truth << "hfov" << camera.hfovDegrees << "focal" << camera.focal();
     truth << "k1" << camera.lens.k1 << "k2" << camera.lens.k2;
     truth << "vignetting" << camera.vignetting << "noise" << camera.noiseSigma;
+    truth << "quality" << jpegQuality;
+    // Photos that went through the camera's JPEG already: a second one at 100
+    // changes them by about a grey level, where the camera's quality again would
+    // lose as much once more.
+    const int quality = jpegQuality > 0 ? 100 : 95;
     truth << "views"
           << "[";
     for (size_t i = 0; i < views.size(); ++i) {
@@ -230,10 +248,11 @@ bool RenderedSet::save(const std::string &folder, const std::vector<cv::Mat> &im
         std::snprintf(file, sizeof file, "view_%02zu.jpg", i);
         truth << "{"
               << "file" << file << "yaw" << views[i].yaw << "pitch" << views[i].pitch << "roll"
-              << views[i].roll << "gain" << views[i].gain << "R"
+              << views[i].roll << "gain" << views[i].gain << "balance" << views[i].balance
+              << "portrait" << int(views[i].portrait) << "R"
               << cv::Mat(EquirectRenderer::rotation(views[i])) << "}";
         if (i < images.size() &&
-            !cv::imwrite(folder + "/" + file, images[i], {cv::IMWRITE_JPEG_QUALITY, 95}))
+            !cv::imwrite(folder + "/" + file, images[i], {cv::IMWRITE_JPEG_QUALITY, quality}))
             return false;
     }
     truth << "]";
@@ -257,12 +276,17 @@ RenderedSet RenderedSet::load(const std::string &folder)
     truth["k2"] >> set.camera.lens.k2;
     truth["vignetting"] >> set.camera.vignetting;
     truth["noise"] >> set.camera.noiseSigma;
+    if (!truth["quality"].empty())
+        truth["quality"] >> set.jpegQuality;
     for (const cv::FileNode &node : truth["views"]) {
         ViewPose pose;
         node["yaw"] >> pose.yaw;
         node["pitch"] >> pose.pitch;
         node["roll"] >> pose.roll;
         node["gain"] >> pose.gain;
+        if (!node["balance"].empty())
+            node["balance"] >> pose.balance;
+        pose.portrait = !node["portrait"].empty() && int(node["portrait"]) != 0;
         set.views.push_back(pose);
     }
     return set;

@@ -21,14 +21,19 @@ struct RenderedSet
     RenderCamera camera;
     std::vector<ViewPose> views;
     uint64_t seed = 0;
+    // The camera's JPEG quality, 0 for none: the photos are then handed on as
+    // rendered (and saved at 95).
+    int jpegQuality = 0;
 
     // The sets the benchmark renders at scale 1 (about 1 MP photos); tests ask
-    // for the small ones or for a smaller scale. Empty name: unknown set.
+    // for the small ones or for a smaller scale. "random_N" names the set that
+    // RandomSet draws from seed N. Empty name: unknown set.
     static std::vector<std::string> benchmarkNames();
     static std::vector<std::string> testNames();
     static RenderedSet named(const std::string &name, double scale = 1.0);
 
-    // Renders every view; an empty vector when the equirect cannot be read.
+    // Renders every view as the camera hands it on (through its JPEG when it has
+    // one); an empty vector when the equirect cannot be read.
     std::vector<cv::Mat> render(const std::string &equirectFolder) const;
     std::vector<cv::Mat> render(const EquirectRenderer &renderer) const;
 
