@@ -12,6 +12,7 @@
 #include "stitching/registration/finderpolicy.h"
 #include "stitching/registration/neighbourmatcher.h"
 #include "stitching/registration/pairmatcher.h"
+#include "stitching/registration/secondlook.h"
 #include "stitching/stitchprogress.h"
 
 #include <QCommandLineParser>
@@ -75,6 +76,9 @@ struct Options
     GeometricMatcher::Settings checks;
     PairSelector::Settings selection;
     QString preview;
+    // The finder of the second look at photos left out, as kind:budget; empty: none.
+    QString secondLook;
+    int partners = FinderPolicy::kSecondLookPartners;
 };
 
 struct Photo
@@ -158,6 +162,7 @@ struct Registration
     double matchCpu = 0;
     double estimateCpu = 0;
     NeighbourMatcher::Statistics stats;
+    SecondLook::Statistics second;
     std::vector<PairSelector::Pair> pairs;
 };
 
@@ -209,6 +214,29 @@ void estimate(Registration &r)
         r.joined.clear();
 }
 
+// The second look as the job runs it, with the finder the options name.
+void lookAgain(const std::vector<Photo> &photos, const Options &options,
+               const NeighbourMatcher &matcher, Registration &r)
+{
+    const QStringList parts = options.secondLook.split(':');
+    FinderPolicy::Finder finder = FinderPolicy::secondLook();
+    FinderPolicy::fromName(parts[0].toLatin1().constData(), &finder.kind);
+    if (finder.kind == FinderPolicy::Kind::Orb)
+        finder = FinderPolicy::standard(FinderPolicy::Kind::Orb);
+    if (parts.size() > 1)
+        finder.budget = parts[1].toInt();
+    std::vector<cv::Mat> images;
+    for (const Photo &photo : photos)
+        images.push_back(photo.work);
+    SecondLook second({finder, options.partners});
+    second.setParallel(options.parallel);
+    StitchProgress progress;
+    second.run(
+        images, r.features, r.pairwise, [&matcher](int a, int b) { return matcher.evidence(a, b); },
+        progress);
+    r.second = second.statistics();
+}
+
 Registration registerPhotos(const std::vector<Photo> &photos, const Options &options,
                             const FinderPolicy::Finder &finder)
 {
@@ -232,6 +260,8 @@ Registration registerPhotos(const std::vector<Photo> &photos, const Options &opt
         r.pairwise = matcher.match(r.features, progress);
         r.stats = matcher.statistics();
         r.pairs = matcher.matchedPairs();
+        if (!options.secondLook.isEmpty())
+            lookAgain(photos, options, matcher, r);
     }
     r.matchSeconds = secondsSince(clock);
     r.matchCpu = cpuSeconds() - cpu;
@@ -363,7 +393,8 @@ void report(QTextStream &out, const Options &options, const std::vector<Photo> &
     out << QString("RESULT set=%1 images=%2 joined=%3 attempts=%4 features=%5 preview=%6 "
                    "match=%7 estimate=%8 previewed=%9 selected=%10 bridged=%11 accepted=%12 "
                    "mean_features=%13 rms=%14 worst_pair_rms=%15 peak_mb=%16 features_cpu=%17 "
-                   "match_cpu=%18 estimate_cpu=%19 left=%20\n")
+                   "match_cpu=%18 estimate_cpu=%19 second_left=%20 second_searched=%21 "
+                   "second_pairs=%22 second_accepted=%23 left=%24\n")
                .arg(QDir(options.folder).dirName())
                .arg(photos.size())
                .arg(best.joined.size())
@@ -383,6 +414,10 @@ void report(QTextStream &out, const Options &options, const std::vector<Photo> &
                .arg(cpu[0], 0, 'f', 3)
                .arg(cpu[1], 0, 'f', 3)
                .arg(cpu[2], 0, 'f', 3)
+               .arg(best.second.photosLeftOut)
+               .arg(best.second.photosSearched)
+               .arg(best.second.pairsMatched)
+               .arg(best.second.pairsAccepted)
                .arg(left.isEmpty() ? "-" : left.join(','));
 }
 
@@ -413,6 +448,12 @@ bool parseOptions(const QCoreApplication &app, Options &options)
     parser.addOption({"serial", "One photo and one pair at a time."});
     parser.addOption({"pairs", "Print every matched pair."});
     parser.addOption({"save-preview", "Write a small panorama of the joined photos.", "file"});
+    parser.addOption({"second-look",
+                      "Look again at photos left out with this finder (sift, orb, akaze; "
+                      "optionally :budget, e.g. orb:4000).",
+                      "finder"});
+    parser.addOption({"partners", "Candidate partners per photo in the second look.", "n",
+                      QString::number(FinderPolicy::kSecondLookPartners)});
     parser.process(app);
     if (parser.positionalArguments().size() != 1 ||
         !FinderPolicy::fromName(parser.value("finder").toLatin1().constData(),
@@ -436,6 +477,8 @@ bool parseOptions(const QCoreApplication &app, Options &options)
     options.parallel = !parser.isSet("serial");
     options.pairLog = parser.isSet("pairs");
     options.preview = parser.value("save-preview");
+    options.secondLook = parser.value("second-look");
+    options.partners = parser.value("partners").toInt();
     return true;
 }
 

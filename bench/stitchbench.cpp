@@ -153,6 +153,25 @@ QString outcomeName(StitchJob::Outcome outcome)
     return "library-error";
 }
 
+const char *reasonName(LeftOutReason::Reason reason)
+{
+    switch (reason) {
+    case LeftOutReason::Reason::Joined:
+        return "joined";
+    case LeftOutReason::Reason::LittleTexture:
+        return "little-texture";
+    case LeftOutReason::Reason::SmallOverlap:
+        return "small-overlap";
+    case LeftOutReason::Reason::FailedCheck:
+        return "failed-check";
+    case LeftOutReason::Reason::OtherGroup:
+        return "other-group";
+    case LeftOutReason::Reason::NoOverlap:
+        break;
+    }
+    return "no-overlap";
+}
+
 void printReport(QTextStream &out, const QString &folder, const StitchJob &job,
                  StitchJob::Outcome outcome, const cv::Mat &pano, const Timings &t, int loaded,
                  const StageClock &stages)
@@ -166,6 +185,10 @@ void printReport(QTextStream &out, const QString &folder, const StitchJob &job,
                    .arg(attempt.estimateSeconds, 0, 'f', 2);
     if (!job.errorText().isEmpty())
         out << "error " << job.errorText() << "\n";
+    const std::vector<LeftOutReason::Reason> &reasons = job.leftOutReasons();
+    for (size_t i = 0; i < reasons.size(); ++i)
+        if (reasons[i] != LeftOutReason::Reason::Joined)
+            out << QString("left photo=%1 reason=%2\n").arg(i).arg(reasonName(reasons[i]));
     const cv::Size estimated = job.estimatedSize();
     out << QString("RESULT set=%1 images=%2 joined=%3 finder=%4 outcome=%5 size=%6x%7 "
                    "estimated=%8x%9 est_mb=%10 load=%11 convert=%12 convert_memcpy=%13 "
@@ -208,6 +231,7 @@ int main(int argc, char *argv[])
     parser.addOption(
         {"compose-workers", "Photos composed at once (0: one per core, up to 4).", "count", "0"});
     parser.addOption({"estimate-only", "Stop after the cameras are estimated."});
+    parser.addOption({"no-second-look", "Give photos left out no second look."});
     parser.addOption({"save", "Write the panorama to this file.", "file"});
     parser.addOption({"no-exif-focal", "Let the library estimate every focal length."});
     parser.addOption({"trace", "Print each progress value with time and resident size."});
@@ -245,6 +269,7 @@ int main(int argc, char *argv[])
     job.setParallelFeatures(!parser.isSet("serial"));
     job.setComposeWorkers(parser.value("compose-workers").toInt());
     job.setEstimateOnly(parser.isSet("estimate-only"));
+    job.setSecondLook(!parser.isSet("no-second-look"));
     QElapsedTimer runClock;
     runClock.start();
     if (parser.isSet("trace")) {

@@ -5,10 +5,9 @@
 #include "stitching/composition/memorybudget.h"
 #include "stitching/composition/seamsearch.h"
 #include "stitching/model/alignment.h"
-#include "stitching/registration/featurefinder.h"
 #include "stitching/registration/finderpolicy.h"
 #include "stitching/registration/geometricmatcher.h"
-#include "stitching/registration/neighbourmatcher.h"
+#include "stitching/registration/photoregistration.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -260,6 +259,7 @@ void StitchJob::reset()
     error.clear();
     inputCount = 0;
     joinedImages.clear();
+    reasons.clear();
     mask.release();
     usedFinder = Finder::Auto;
     tried.clear();
@@ -271,6 +271,7 @@ void StitchJob::reset()
 StitchJob::Outcome StitchJob::runStages(std::vector<cv::Mat> &images, cv::Mat &pano)
 {
     Inputs inputs;
+    const size_t given = images.size();
     for (size_t i = 0; i < images.size(); ++i) {
         if (images[i].empty())
             continue;
@@ -301,6 +302,7 @@ StitchJob::Outcome StitchJob::runStages(std::vector<cv::Mat> &images, cv::Mat &p
     }
 
     Alignment best;
+    size_t bestAttempt = 0;
     const std::vector<FinderPolicy::Finder> finders = plannedFinders();
     for (size_t i = 0;
          i < finders.size() && FinderPolicy::tryNext(int(best.indices.size()), inputCount); ++i) {
@@ -308,6 +310,7 @@ StitchJob::Outcome StitchJob::runStages(std::vector<cv::Mat> &images, cv::Mat &p
         if (candidate.indices.size() > best.indices.size()) {
             best = std::move(candidate);
             usedFinder = finderOf(finders[i].kind);
+            bestAttempt = tried.size() - 1;
         }
     }
     inputs.work.clear();
@@ -317,6 +320,7 @@ StitchJob::Outcome StitchJob::runStages(std::vector<cv::Mat> &images, cv::Mat &p
     for (int index : best.indices)
         joinedImages.push_back(inputs.origin[size_t(index)]);
     std::sort(joinedImages.begin(), joinedImages.end());
+    explainLeftOut(best, tried[bestAttempt].reasons, inputs, given);
 
     const Outcome budget = checkBudget(best, inputs);
     if (budget != Outcome::Ok || estimateOnly)
@@ -358,22 +362,17 @@ Alignment StitchJob::estimate(const FinderPolicy::Finder &finder, int attemptInd
     progress.setBand(StitchProgress::Stage::Matching, bands.matching.from, bands.matching.to);
     progress.setBand(StitchProgress::Stage::Estimating, bands.estimating.from, bands.estimating.to);
     try {
-        progress.begin(StitchProgress::Stage::Features, inputCount);
-        FeatureFinder features(FinderPolicy::create(finder));
-        features.setBudget(FinderPolicy::budget(finder));
-        features.setParallel(parallelFeatures);
-        std::vector<cv::detail::ImageFeatures> found = features.find(inputs.work, progress);
-        attempt.featuresSeconds = seconds(clock);
-        clock.restart();
-
         // The photos' likely neighbours, matched on both cores with a geometric
-        // check; every pair that could join two groups is still tried. Each pair's
-        // RANSAC draws from a generator seeded by this thread's; starting it afresh
-        // makes every stitch behave like the first one of the program.
-        cv::theRNG() = cv::RNG();
-        NeighbourMatcher matcher;
-        matcher.setParallel(parallelFeatures);
-        std::vector<cv::detail::MatchesInfo> matches = matcher.match(found, progress);
+        // check; every pair that could join two groups is still tried, and a photo
+        // left out gets a second look before it is called out.
+        PhotoRegistration registration(finder);
+        registration.setParallel(parallelFeatures);
+        registration.setSecondLook(secondLook);
+        PhotoRegistration::Result registered = registration.run(inputs.work, progress);
+        attempt.featuresSeconds = registered.featuresSeconds;
+        attempt.reasons = std::move(registered.reasons);
+        std::vector<cv::detail::ImageFeatures> &found = registered.features;
+        std::vector<cv::detail::MatchesInfo> &matches = registered.pairwise;
         const std::vector<int> component =
             cv::detail::leaveBiggestComponent(found, matches, kConfidenceThreshold);
 
@@ -393,10 +392,32 @@ Alignment StitchJob::estimate(const FinderPolicy::Finder &finder, int attemptInd
             throw;
         error = QString::fromStdString(e.what()).trimmed();
     }
-    attempt.estimateSeconds = seconds(clock);
+    attempt.estimateSeconds = seconds(clock) - attempt.featuresSeconds;
     attempt.joined = static_cast<int>(alignment.indices.size());
     tried.push_back(attempt);
     return alignment;
+}
+
+// Why each photo outside the panorama was left out, by its position in run()'s input.
+// A photo the chosen group leaves out that registration saw in a group of its own
+// (of the same size as the chosen one) was joined to photos that are left out too.
+void StitchJob::explainLeftOut(const Alignment &best,
+                               const std::vector<LeftOutReason::Reason> &registered,
+                               const Inputs &inputs, size_t given)
+{
+    using Reason = LeftOutReason::Reason;
+    reasons.assign(given, Reason::NoOverlap);
+    std::vector<bool> joined(inputs.origin.size(), false);
+    for (int index : best.indices)
+        joined[size_t(index)] = true;
+    for (size_t k = 0; k < inputs.origin.size(); ++k) {
+        Reason reason = k < registered.size() ? registered[k] : Reason::NoOverlap;
+        if (joined[k])
+            reason = Reason::Joined;
+        else if (reason == Reason::Joined)
+            reason = Reason::OtherGroup;
+        reasons[size_t(inputs.origin[k])] = reason;
+    }
 }
 
 // The EXIF focal lengths of the joined photos at the features' scale; none when

@@ -2,6 +2,7 @@
 #define LUMIVANE_STITCHJOB_H
 
 #include "stitching/registration/finderpolicy.h"
+#include "stitching/registration/leftoutreason.h"
 #include "stitching/stitchprogress.h"
 
 #include <QString>
@@ -52,6 +53,8 @@ public:
         int joined = 0;
         double featuresSeconds = 0;
         double estimateSeconds = 0; // matching and camera estimation
+        // Per photo in the job's order: why registration left it out, if it did.
+        std::vector<LeftOutReason::Reason> reasons;
     };
 
     // An unknown key falls back to "spherical".
@@ -67,6 +70,9 @@ public:
     void setCancelFlag(const std::atomic_bool *flag) { cancelFlag = flag; }
     void setFinder(Finder finder) { forcedFinder = finder; }
     void setParallelFeatures(bool parallel) { parallelFeatures = parallel; }
+    // Whether photos an attempt leaves out get a second look (see SecondLook); on
+    // unless a test or benchmark measures the job without it.
+    void setSecondLook(bool enabled) { secondLook = enabled; }
     // Photos composed at once; 0 lets the compositor choose from the cores.
     void setComposeWorkers(int count) { composeWorkers = count; }
     // Memory the composition may use; 0 (the default) means what the system has free.
@@ -87,6 +93,9 @@ public:
     int imagesJoined() const { return static_cast<int>(joinedImages.size()); }
     // Positions in the vector given to run() of the images in the panorama, ascending.
     const std::vector<int> &joinedIndices() const { return joinedImages; }
+    // One per image given to run() (empty ones included): Joined for those in the
+    // panorama, otherwise why it was left out. Empty when no panorama was estimated.
+    const std::vector<LeftOutReason::Reason> &leftOutReasons() const { return reasons; }
     // CV_8U, the panorama's size: 255 where a photo reached, 0 elsewhere.
     const cv::Mat &panoramaMask() const { return mask; }
     Finder finderUsed() const { return usedFinder; }
@@ -110,6 +119,8 @@ private:
     std::vector<FinderPolicy::Finder> plannedFinders() const;
     Alignment estimate(const FinderPolicy::Finder &finder, int attemptIndex, const Inputs &inputs);
     std::vector<double> focalHints(const std::vector<int> &component, const Inputs &inputs) const;
+    void explainLeftOut(const Alignment &best, const std::vector<LeftOutReason::Reason> &registered,
+                        const Inputs &inputs, size_t given);
     Outcome checkBudget(const Alignment &alignment, Inputs &inputs);
     Outcome compose(const Alignment &alignment, Inputs &inputs, cv::Mat &pano);
     void reset();
@@ -117,6 +128,7 @@ private:
     QString surface;
     Finder forcedFinder = Finder::Auto;
     bool parallelFeatures = true;
+    bool secondLook = true;
     int composeWorkers = 0;
     qint64 memoryBudget = 0;
     bool estimateOnly = false;
@@ -129,6 +141,7 @@ private:
     QString error;
     int inputCount = 0;
     std::vector<int> joinedImages;
+    std::vector<LeftOutReason::Reason> reasons;
     cv::Mat mask;
     Finder usedFinder = Finder::Auto;
     std::vector<Attempt> tried;

@@ -38,6 +38,11 @@ FinderPolicy::Finder FinderPolicy::standard(Kind kind)
     return finder;
 }
 
+FinderPolicy::Finder FinderPolicy::secondLook()
+{
+    return standard(Kind::Sift);
+}
+
 cv::Ptr<cv::Feature2D> FinderPolicy::create(const Finder &finder)
 {
     switch (finder.kind) {

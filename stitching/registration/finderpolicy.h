@@ -37,6 +37,10 @@ public:
     static bool tryNext(int joined, int photos);
     // The measured settings of one kind, for a plan of that kind alone.
     static Finder standard(Kind kind);
+    // The finder that looks again at the photos an attempt left out, and at how
+    // many candidate partners of each (see SecondLook).
+    static Finder secondLook();
+    static constexpr int kSecondLookPartners = 4;
 
     static cv::Ptr<cv::Feature2D> create(const Finder &finder);
     static FeatureBudget budget(const Finder &finder);

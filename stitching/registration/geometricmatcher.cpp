@@ -2,6 +2,7 @@
 
 #include "stitching/registration/featurebudget.h"
 #include "stitching/registration/nearestneighbours.h"
+#include "stitching/registration/pairverdicts.h"
 
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
@@ -225,5 +226,8 @@ void GeometricMatcher::judge(const cv::Matx33d &H, const std::vector<cv::Point2f
 void GeometricMatcher::match(const cv::detail::ImageFeatures &a, const cv::detail::ImageFeatures &b,
                              cv::detail::MatchesInfo &info)
 {
-    info = check(a, b);
+    Report report;
+    info = check(a, b, &report);
+    if (verdicts)
+        verdicts->record(a.img_idx, b.img_idx, report);
 }

@@ -3,6 +3,8 @@
 
 #include <opencv2/stitching/detail/matchers.hpp>
 
+class PairVerdicts;
+
 // Matches the features of two photos and decides by their geometry whether the
 // photos overlap: nearest neighbours that pass the ratio test both ways, a
 // homography found by RANSAC, and acceptance only when enough inliers spread over
@@ -55,6 +57,9 @@ public:
     explicit GeometricMatcher(const Settings &settings, bool threadSafe = true);
 
     const Settings &checks() const { return settings; }
+    // Pairs matched through the cv::detail::FeaturesMatcher interface leave their
+    // report there, by the photos' img_idx.
+    void setVerdicts(PairVerdicts *table) { verdicts = table; }
 
     cv::detail::MatchesInfo check(const cv::detail::ImageFeatures &a,
                                   const cv::detail::ImageFeatures &b,
@@ -76,6 +81,7 @@ private:
                           const cv::detail::ImageFeatures &a, std::vector<uchar> &mask) const;
 
     Settings settings;
+    PairVerdicts *verdicts = nullptr;
 };
 
 #endif // LUMIVANE_GEOMETRICMATCHER_H

@@ -24,6 +24,8 @@ NeighbourMatcher::match(const std::vector<cv::detail::ImageFeatures> &features,
 {
     stats = Statistics();
     tried.clear();
+    verdictTable = std::make_shared<PairVerdicts>();
+    previewScores.release();
     const size_t n = features.size();
     std::vector<cv::detail::MatchesInfo> pairwise(n * n);
     PairSelector selector(selection);
@@ -62,6 +64,7 @@ NeighbourMatcher::firstPairs(const std::vector<cv::detail::ImageFeatures> &featu
     progress.checkpoint();
     stats.pairsPreviewed = selector.previewedPairs();
     stats.previewSeconds = seconds(clock);
+    previewScores = selector.scores();
     return pairs;
 }
 
@@ -71,7 +74,9 @@ void NeighbourMatcher::matchBatch(const std::vector<cv::detail::ImageFeatures> &
                                   StitchProgress &progress)
 {
     const size_t n = features.size();
-    const PairMatcher matcher(cv::makePtr<GeometricMatcher>(checks, inParallel));
+    const cv::Ptr<GeometricMatcher> geometric = cv::makePtr<GeometricMatcher>(checks, inParallel);
+    geometric->setVerdicts(verdictTable.get());
+    const PairMatcher matcher(geometric);
     const std::vector<cv::detail::MatchesInfo> round = matcher.match(features, pairs, progress);
     for (const auto &[i, j] : pairs) {
         pairwise[size_t(i) * n + size_t(j)] = round[size_t(i) * n + size_t(j)];
@@ -80,4 +85,14 @@ void NeighbourMatcher::matchBatch(const std::vector<cv::detail::ImageFeatures> &
         if (round[size_t(i) * n + size_t(j)].confidence > GeometricMatcher::kJoinThreshold)
             ++stats.pairsAccepted;
     }
+}
+
+int NeighbourMatcher::evidence(int a, int b) const
+{
+    GeometricMatcher::Report report;
+    if (verdictTable->find(a, b, &report) && report.inliers > 0)
+        return report.inliers;
+    if (a < previewScores.rows && b < previewScores.cols)
+        return previewScores(a, b);
+    return 0;
 }

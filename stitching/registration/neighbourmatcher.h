@@ -3,9 +3,11 @@
 
 #include "stitching/registration/geometricmatcher.h"
 #include "stitching/registration/pairselector.h"
+#include "stitching/registration/pairverdicts.h"
 
 #include <opencv2/stitching/detail/matchers.hpp>
 
+#include <memory>
 #include <vector>
 
 class StitchProgress;
@@ -52,6 +54,11 @@ public:
     const Statistics &statistics() const { return stats; }
     // Every pair matched in full, in the order matched.
     const std::vector<PairSelector::Pair> &matchedPairs() const { return tried; }
+    // What the check saw in each of them.
+    const PairVerdicts &verdicts() const { return *verdictTable; }
+    // How much the last match() saw of two photos overlapping: the inliers of the
+    // full match's homography, accepted or not, or else of the first pass's.
+    int evidence(int a, int b) const;
 
 private:
     std::vector<PairSelector::Pair>
@@ -68,6 +75,8 @@ private:
 
     Statistics stats;
     std::vector<PairSelector::Pair> tried;
+    std::shared_ptr<PairVerdicts> verdictTable = std::make_shared<PairVerdicts>();
+    cv::Mat_<int> previewScores;
 };
 
 #endif // LUMIVANE_NEIGHBOURMATCHER_H

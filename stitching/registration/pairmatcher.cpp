@@ -2,10 +2,7 @@
 
 #include "stitching/stitchprogress.h"
 
-namespace {
-
-// The pair seen from its other photo: the same matches with query and train swapped.
-cv::detail::MatchesInfo mirrored(const cv::detail::MatchesInfo &info)
+cv::detail::MatchesInfo PairMatcher::mirrored(const cv::detail::MatchesInfo &info)
 {
     cv::detail::MatchesInfo dual = info;
     std::swap(dual.src_img_idx, dual.dst_img_idx);
@@ -15,8 +12,6 @@ cv::detail::MatchesInfo mirrored(const cv::detail::MatchesInfo &info)
         std::swap(m.queryIdx, m.trainIdx);
     return dual;
 }
-
-} // namespace
 
 PairMatcher::PairMatcher(cv::Ptr<cv::detail::FeaturesMatcher> matcher) : matcher(std::move(matcher))
 {}

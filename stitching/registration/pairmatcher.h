@@ -20,6 +20,8 @@ public:
     // The pairs i < j to match; all pairs of photos that have features when empty.
     static std::vector<std::pair<int, int>>
     allPairs(const std::vector<cv::detail::ImageFeatures> &features);
+    // The pair seen from its other photo: the same matches with query and train swapped.
+    static cv::detail::MatchesInfo mirrored(const cv::detail::MatchesInfo &info);
 
     std::vector<cv::detail::MatchesInfo>
     match(const std::vector<cv::detail::ImageFeatures> &features,
