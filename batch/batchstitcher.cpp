@@ -133,10 +133,30 @@ bool BatchStitcher::stitch(const QVector<QImage> &images, PhotoStitcher::Result 
 void BatchStitcher::reportLeftOut(const PhotoStitcher::Result &result) const
 {
     for (int i = 0; i < result.fates.size(); ++i) {
-        if (result.fates[i] == PhotoStitcher::Fate::NoOverlap)
-            say(tr("Left out %1: it overlaps none of the others.").arg(settings.photos[i]));
-        else if (result.fates[i] == PhotoStitcher::Fate::TooSmall)
-            say(tr("Left out %1: it is too small.").arg(settings.photos[i]));
+        QString line;
+        switch (result.fates[i]) {
+        case PhotoStitcher::Fate::Joined:
+            continue;
+        case PhotoStitcher::Fate::NoOverlap:
+            line = tr("Left out %1: it overlaps none of the others.");
+            break;
+        case PhotoStitcher::Fate::TooSmall:
+            line = tr("Left out %1: it is too small.");
+            break;
+        case PhotoStitcher::Fate::LittleTexture:
+            line = tr("Left out %1: it holds too little texture to match.");
+            break;
+        case PhotoStitcher::Fate::SmallOverlap:
+            line = tr("Left out %1: the overlap found with the others is too small.");
+            break;
+        case PhotoStitcher::Fate::FailedCheck:
+            line = tr("Left out %1: its matches with another photo fail the geometric check.");
+            break;
+        case PhotoStitcher::Fate::OtherGroup:
+            line = tr("Left out %1: it overlaps only photos that are left out too.");
+            break;
+        }
+        say(line.arg(settings.photos[i]));
     }
 }
 

@@ -200,6 +200,21 @@ void MainWindow::markLeftOutPhotos()
         case PhotoStitcher::Fate::NoOverlap:
             reason = tr("Not in the panorama: it overlaps none of the others");
             break;
+        case PhotoStitcher::Fate::LittleTexture:
+            reason = tr("Not in the panorama: it holds too little texture to match (sky, water "
+                        "or a plain wall)");
+            break;
+        case PhotoStitcher::Fate::SmallOverlap:
+            reason = tr("Not in the panorama: the overlap found with the others is too small "
+                        "to place it");
+            break;
+        case PhotoStitcher::Fate::FailedCheck:
+            reason = tr("Not in the panorama: it matched another photo, but the matches do not "
+                        "fit a turn of the camera");
+            break;
+        case PhotoStitcher::Fate::OtherGroup:
+            reason = tr("Not in the panorama: it overlaps only photos that are left out too");
+            break;
         case PhotoStitcher::Fate::TooSmall:
             reason = tr("Not in the panorama: it is too small to match (less than %1 pixels "
                         "on a side)")

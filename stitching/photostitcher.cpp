@@ -27,6 +27,26 @@ void putLargestFirst(std::vector<int> &order, const QVector<const QImage *> &pho
         std::rotate(order.begin(), largest, largest + 1);
 }
 
+PhotoStitcher::Fate fateOf(LeftOutReason::Reason reason)
+{
+    using Reason = LeftOutReason::Reason;
+    switch (reason) {
+    case Reason::Joined:
+        return PhotoStitcher::Fate::Joined;
+    case Reason::LittleTexture:
+        return PhotoStitcher::Fate::LittleTexture;
+    case Reason::SmallOverlap:
+        return PhotoStitcher::Fate::SmallOverlap;
+    case Reason::FailedCheck:
+        return PhotoStitcher::Fate::FailedCheck;
+    case Reason::OtherGroup:
+        return PhotoStitcher::Fate::OtherGroup;
+    case Reason::NoOverlap:
+        break;
+    }
+    return PhotoStitcher::Fate::NoOverlap;
+}
+
 QImage grayImage(const cv::Mat &mask)
 {
     QImage image(mask.cols, mask.rows, QImage::Format_Grayscale8);
@@ -89,6 +109,9 @@ PhotoStitcher::Result PhotoStitcher::stitch(const QVector<const QImage *> &photo
     matToQImage(pano, result.panorama);
     result.panorama.setColorSpace(colours.panoramaSpace());
     pano.release();
+    const std::vector<LeftOutReason::Reason> &reasons = job.leftOutReasons();
+    for (size_t k = 0; k < reasons.size() && k < order.size(); ++k)
+        result.fates[order[k]] = fateOf(reasons[k]);
     for (int index : job.joinedIndices())
         result.fates[order[size_t(index)]] = Fate::Joined;
 

@@ -19,11 +19,17 @@
 class PhotoStitcher
 {
 public:
+    // Why a photo is not in the panorama, as far as registration could tell
+    // (see LeftOutReason).
     enum class Fate
     {
         Joined,
-        NoOverlap, // matched none of the photos in the panorama
-        TooSmall   // too small to hold features; never given to the job
+        NoOverlap,     // matched none of the photos in the panorama
+        TooSmall,      // too small to hold features; never given to the job
+        LittleTexture, // too few features to match (sky, water, a plain wall)
+        SmallOverlap,  // an overlap was found, too small to place it
+        FailedCheck,   // matched, but on a geometry no turn of the camera gives
+        OtherGroup     // overlaps only photos that are left out too
     };
 
     struct Result

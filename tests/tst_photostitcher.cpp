@@ -1,7 +1,9 @@
 // Stitching the list's photos as the window and the batch mode do: which photos
 // end up in the panorama, the crop it starts with, and stopping at every stage.
 
+#include "photos/imageconversion.h"
 #include "stitching/photostitcher.h"
+#include "truth/renderedset.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -42,6 +44,22 @@ Photos loadSet(const QString &set)
     return photos;
 }
 
+// Three views along a lake's shore and one straight up into its cloudless sky.
+Photos shoreAndSky()
+{
+    RenderedSet set = RenderedSet::named("lake_trio");
+    ViewPose sky;
+    sky.pitch = 80;
+    set.views.push_back(sky);
+    Photos photos;
+    for (const cv::Mat &view : set.render(LUMIVANE_DATA_DIR "/equirect")) {
+        QImage image(view.cols, view.rows, QImage::Format_RGB32);
+        matToQImage(view, image);
+        photos.add(image);
+    }
+    return photos;
+}
+
 bool maskFilled(const QImage &mask, const QRect &r)
 {
     if (!mask.rect().contains(r))
@@ -65,6 +83,7 @@ private slots:
     void fatesAndCrop_data();
     void fatesAndCrop();
     void tooSmallPhotoLeftOut();
+    void plainSkyHasTooLittleTexture();
     void cancelAtEveryStage_data();
     void cancelAtEveryStage();
 };
@@ -121,6 +140,19 @@ void TestPhotoStitcher::tooSmallPhotoLeftOut()
     QVERIFY2(result.outcome == StitchJob::Outcome::Ok, qPrintable(result.errorText));
     QCOMPARE(result.fates, (QVector<Fate>{Fate::Joined, Fate::TooSmall, Fate::Joined, Fate::Joined,
                                           Fate::TooSmall}));
+}
+
+// The view of the sky overlaps none of the others either, but what a user can do
+// about it is another matter: the reason names the missing texture.
+void TestPhotoStitcher::plainSkyHasTooLittleTexture()
+{
+    const Photos photos = shoreAndSky();
+    QCOMPARE(photos.pointers.size(), 4);
+    PhotoStitcher stitcher("spherical");
+    const PhotoStitcher::Result result = stitcher.stitch(photos.pointers);
+    QVERIFY2(result.outcome == StitchJob::Outcome::Ok, qPrintable(result.errorText));
+    QCOMPARE(result.fates,
+             (QVector<Fate>{Fate::Joined, Fate::Joined, Fate::Joined, Fate::LittleTexture}));
 }
 
 void TestPhotoStitcher::cancelAtEveryStage_data()

@@ -20,6 +20,22 @@
         <translation>%1 ausgelassen: Es ist zu klein.</translation>
     </message>
     <message>
+        <source>Left out %1: it holds too little texture to match.</source>
+        <translation>%1 ausgelassen: Es hat zu wenig Struktur zum Abgleichen.</translation>
+    </message>
+    <message>
+        <source>Left out %1: the overlap found with the others is too small.</source>
+        <translation>%1 ausgelassen: Die gefundene Überlappung mit den anderen ist zu klein.</translation>
+    </message>
+    <message>
+        <source>Left out %1: its matches with another photo fail the geometric check.</source>
+        <translation>%1 ausgelassen: Seine Übereinstimmungen mit einem anderen Foto bestehen die geometrische Prüfung nicht.</translation>
+    </message>
+    <message>
+        <source>Left out %1: it overlaps only photos that are left out too.</source>
+        <translation>%1 ausgelassen: Es überlappt nur Fotos, die ebenfalls ausgelassen sind.</translation>
+    </message>
+    <message>
         <source>The filled area is too thin to crop to: writing the whole panorama.</source>
         <translation>Der gefüllte Bereich ist zu schmal zum Zuschneiden: Das ganze Panorama wird geschrieben.</translation>
     </message>
@@ -361,6 +377,22 @@ Möchten Sie die Änderungen speichern?</translation>
     <message>
         <source>Not in the panorama: it is too small to match (less than %1 pixels on a side)</source>
         <translation>Nicht im Panorama: Es ist zu klein zum Abgleichen (weniger als %1 Pixel an einer Seite)</translation>
+    </message>
+    <message>
+        <source>Not in the panorama: it holds too little texture to match (sky, water or a plain wall)</source>
+        <translation>Nicht im Panorama: Es hat zu wenig Struktur zum Abgleichen (Himmel, Wasser oder eine glatte Wand)</translation>
+    </message>
+    <message>
+        <source>Not in the panorama: the overlap found with the others is too small to place it</source>
+        <translation>Nicht im Panorama: Die gefundene Überlappung mit den anderen ist zu klein, um es einzuordnen</translation>
+    </message>
+    <message>
+        <source>Not in the panorama: it matched another photo, but the matches do not fit a turn of the camera</source>
+        <translation>Nicht im Panorama: Es passt zu einem anderen Foto, aber die Übereinstimmungen entsprechen keiner Drehung der Kamera</translation>
+    </message>
+    <message>
+        <source>Not in the panorama: it overlaps only photos that are left out too</source>
+        <translation>Nicht im Panorama: Es überlappt nur Fotos, die ebenfalls ausgelassen sind</translation>
     </message>
     <message>
         <source>A panorama is being stitched.

@@ -20,6 +20,22 @@
         <translation>%1 を除外しました: 小さすぎます。</translation>
     </message>
     <message>
+        <source>Left out %1: it holds too little texture to match.</source>
+        <translation>%1 を除外しました: 照合できるだけの模様がありません。</translation>
+    </message>
+    <message>
+        <source>Left out %1: the overlap found with the others is too small.</source>
+        <translation>%1 を除外しました: 他の写真との重なりが小さすぎます。</translation>
+    </message>
+    <message>
+        <source>Left out %1: its matches with another photo fail the geometric check.</source>
+        <translation>%1 を除外しました: 別の写真との対応点が幾何学的な検査を通りませんでした。</translation>
+    </message>
+    <message>
+        <source>Left out %1: it overlaps only photos that are left out too.</source>
+        <translation>%1 を除外しました: 重なっているのは同じく除外された写真だけです。</translation>
+    </message>
+    <message>
         <source>The filled area is too thin to crop to: writing the whole panorama.</source>
         <translation>埋まった領域が細すぎて切り抜けません: パノラマ全体を書き出します。</translation>
     </message>
@@ -360,6 +376,22 @@ Do you want to save your changes?</source>
     <message>
         <source>Not in the panorama: it is too small to match (less than %1 pixels on a side)</source>
         <translation>パノラマに含まれていません: 照合するには小さすぎます (一辺が %1 ピクセル未満)</translation>
+    </message>
+    <message>
+        <source>Not in the panorama: it holds too little texture to match (sky, water or a plain wall)</source>
+        <translation>パノラマに含まれていません: 照合できるだけの模様がありません (空、水面、平らな壁など)</translation>
+    </message>
+    <message>
+        <source>Not in the panorama: the overlap found with the others is too small to place it</source>
+        <translation>パノラマに含まれていません: 他の写真との重なりが小さすぎて配置できません</translation>
+    </message>
+    <message>
+        <source>Not in the panorama: it matched another photo, but the matches do not fit a turn of the camera</source>
+        <translation>パノラマに含まれていません: 別の写真と対応しましたが、対応点がカメラの回転と合いません</translation>
+    </message>
+    <message>
+        <source>Not in the panorama: it overlaps only photos that are left out too</source>
+        <translation>パノラマに含まれていません: 重なっているのは同じく除外された写真だけです</translation>
     </message>
     <message>
         <source>A panorama is being stitched.

@@ -20,6 +20,22 @@
         <translation>%1 weggelaten: de foto is te klein.</translation>
     </message>
     <message>
+        <source>Left out %1: it holds too little texture to match.</source>
+        <translation>%1 weggelaten: de foto heeft te weinig structuur om te vergelijken.</translation>
+    </message>
+    <message>
+        <source>Left out %1: the overlap found with the others is too small.</source>
+        <translation>%1 weggelaten: de gevonden overlap met de andere is te klein.</translation>
+    </message>
+    <message>
+        <source>Left out %1: its matches with another photo fail the geometric check.</source>
+        <translation>%1 weggelaten: de overeenkomsten met een andere foto doorstaan de geometrische controle niet.</translation>
+    </message>
+    <message>
+        <source>Left out %1: it overlaps only photos that are left out too.</source>
+        <translation>%1 weggelaten: de foto overlapt alleen foto's die ook weggelaten zijn.</translation>
+    </message>
+    <message>
         <source>The filled area is too thin to crop to: writing the whole panorama.</source>
         <translation>Het gevulde gebied is te smal om op bij te snijden: het hele panorama wordt geschreven.</translation>
     </message>
@@ -345,6 +361,22 @@ Wilt u de wijzigingen opslaan?</translation>
     <message>
         <source>Not in the panorama: it is too small to match (less than %1 pixels on a side)</source>
         <translation>Niet in het panorama: te klein om te vergelijken (minder dan %1 pixels aan een zijde)</translation>
+    </message>
+    <message>
+        <source>Not in the panorama: it holds too little texture to match (sky, water or a plain wall)</source>
+        <translation>Niet in het panorama: te weinig structuur om te vergelijken (lucht, water of een vlakke muur)</translation>
+    </message>
+    <message>
+        <source>Not in the panorama: the overlap found with the others is too small to place it</source>
+        <translation>Niet in het panorama: de gevonden overlap met de andere is te klein om de foto te plaatsen</translation>
+    </message>
+    <message>
+        <source>Not in the panorama: it matched another photo, but the matches do not fit a turn of the camera</source>
+        <translation>Niet in het panorama: de foto komt overeen met een andere, maar de overeenkomsten passen bij geen draaiing van de camera</translation>
+    </message>
+    <message>
+        <source>Not in the panorama: it overlaps only photos that are left out too</source>
+        <translation>Niet in het panorama: de foto overlapt alleen foto's die ook weggelaten zijn</translation>
     </message>
     <message>
         <source>A panorama is being stitched.

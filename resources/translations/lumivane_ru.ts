@@ -20,6 +20,22 @@
         <translation>%1 пропущена: она слишком мала.</translation>
     </message>
     <message>
+        <source>Left out %1: it holds too little texture to match.</source>
+        <translation>%1 пропущена: в ней слишком мало деталей для сопоставления.</translation>
+    </message>
+    <message>
+        <source>Left out %1: the overlap found with the others is too small.</source>
+        <translation>%1 пропущена: найденное перекрытие с другими слишком мало.</translation>
+    </message>
+    <message>
+        <source>Left out %1: its matches with another photo fail the geometric check.</source>
+        <translation>%1 пропущена: её совпадения с другой фотографией не прошли геометрическую проверку.</translation>
+    </message>
+    <message>
+        <source>Left out %1: it overlaps only photos that are left out too.</source>
+        <translation>%1 пропущена: она перекрывается только с фотографиями, которые тоже пропущены.</translation>
+    </message>
+    <message>
         <source>The filled area is too thin to crop to: writing the whole panorama.</source>
         <translation>Заполненная область слишком узкая для обрезки: записывается вся панорама.</translation>
     </message>
@@ -362,6 +378,22 @@ Do you want to save your changes?</source>
     <message>
         <source>Not in the panorama: it is too small to match (less than %1 pixels on a side)</source>
         <translation>Не вошла в панораму: слишком мала для сопоставления (меньше %1 пикселей по одной из сторон)</translation>
+    </message>
+    <message>
+        <source>Not in the panorama: it holds too little texture to match (sky, water or a plain wall)</source>
+        <translation>Не вошла в панораму: в ней слишком мало деталей для сопоставления (небо, вода или гладкая стена)</translation>
+    </message>
+    <message>
+        <source>Not in the panorama: the overlap found with the others is too small to place it</source>
+        <translation>Не вошла в панораму: найденное перекрытие с другими слишком мало, чтобы её разместить</translation>
+    </message>
+    <message>
+        <source>Not in the panorama: it matched another photo, but the matches do not fit a turn of the camera</source>
+        <translation>Не вошла в панораму: она совпала с другой фотографией, но совпадения не соответствуют повороту камеры</translation>
+    </message>
+    <message>
+        <source>Not in the panorama: it overlaps only photos that are left out too</source>
+        <translation>Не вошла в панораму: она перекрывается только с фотографиями, которые тоже не вошли</translation>
     </message>
     <message>
         <source>A panorama is being stitched.
