@@ -12,6 +12,7 @@
 #include "stitching/registration/finderpolicy.h"
 #include "stitching/registration/neighbourmatcher.h"
 #include "stitching/registration/pairmatcher.h"
+#include "stitching/registration/photoregistration.h"
 #include "stitching/registration/secondlook.h"
 #include "stitching/stitchprogress.h"
 
@@ -260,7 +261,8 @@ Registration registerPhotos(const std::vector<Photo> &photos, const Options &opt
         r.pairwise = matcher.match(r.features, progress);
         r.stats = matcher.statistics();
         r.pairs = matcher.matchedPairs();
-        if (!options.secondLook.isEmpty())
+        if (!options.secondLook.isEmpty() &&
+            PhotoRegistration::worthASecondLook(finder, r.pairwise))
             lookAgain(photos, options, matcher, r);
     }
     r.matchSeconds = secondsSince(clock);

@@ -32,13 +32,26 @@ PhotoRegistration::Result PhotoRegistration::run(const std::vector<cv::Mat> &ima
 
     SecondLook second({FinderPolicy::secondLook(), FinderPolicy::kSecondLookPartners});
     second.setParallel(inParallel);
-    if (secondLookEnabled)
+    if (secondLookEnabled && worthASecondLook(finder, result.pairwise))
         second.run(
             images, result.features, result.pairwise,
             [&matcher](int a, int b) { return matcher.evidence(a, b); }, progress);
     result.secondLook = second.statistics();
     result.reasons = explain(result.pairwise, matcher.verdicts(), second);
     return result;
+}
+
+// An attempt with the second look's own finder has nothing to look again with, and
+// one that placed fewer than half of the photos is followed by that finder on
+// every photo anyway (see FinderPolicy::tryNext).
+bool PhotoRegistration::worthASecondLook(const FinderPolicy::Finder &finder,
+                                         const std::vector<cv::detail::MatchesInfo> &pairwise)
+{
+    const int n = static_cast<int>(std::lround(std::sqrt(double(pairwise.size()))));
+    int joined = n - static_cast<int>(SecondLook::leftOut(pairwise, n).size());
+    if (joined < 2)
+        joined = 0; // one photo alone is no panorama
+    return finder.kind != FinderPolicy::secondLook().kind && !FinderPolicy::tryNext(joined, n);
 }
 
 std::vector<LeftOutReason::Reason>

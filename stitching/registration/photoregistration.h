@@ -41,6 +41,9 @@ public:
     // look to progress; throws its Cancelled from a checkpoint.
     Result run(const std::vector<cv::Mat> &images, StitchProgress &progress) const;
 
+    // Whether the photos an attempt with this finder left out get a second look.
+    static bool worthASecondLook(const FinderPolicy::Finder &finder,
+                                 const std::vector<cv::detail::MatchesInfo> &pairwise);
     static std::vector<LeftOutReason::Reason>
     explain(const std::vector<cv::detail::MatchesInfo> &pairwise, const PairVerdicts &first,
             const SecondLook &second);
