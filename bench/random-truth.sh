@@ -91,7 +91,7 @@ fi
 log="$out/$split-$(date -u +%Y%m%dT%H%M%S).txt"
 "$root/bench/truth-bench.sh" --build "$build" --out "$out" --tools "$tools" --sets "$names" | tee "$log"
 # set tool views joined rms p90 found seconds
-awk -v split="$split" 'NR > 1 {
+awk -v part="$split" 'NR > 1 {
     tool = $2; sets[tool]++; views[tool] += $3; joined[tool] += $4
     if ($4 == $3) full[tool]++
     if ($5 != "-") { n[tool]++; rms[tool, n[tool]] = $5 + 0 }
@@ -105,6 +105,6 @@ END {
         over = 0
         for (i = 1; i <= m; i++) if (rms[tool, i] > 0.5) over++
         printf "SUMMARY split=%s tool=%s sets_full=%d/%d views=%d/%d rms_median=%.3f rms_worst=%.3f scored=%d over_0.5px=%d\n",
-            split, tool, full[tool], sets[tool], joined[tool], views[tool], median, m ? rms[tool, m] : -1, m, over
+            part, tool, full[tool], sets[tool], joined[tool], views[tool], median, m ? rms[tool, m] : -1, m, over
     }
 }' "$log" | tee -a "$log"
