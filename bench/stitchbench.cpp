@@ -2,6 +2,7 @@
 // the time and memory go: decoding, the two conversions (next to a plain copy of
 // the same bytes), the library's stages and the peak resident size.
 
+#include "bench/progresshold.h"
 #include "bench/stageclock.h"
 #include "photos/imageconversion.h"
 #include "photos/photometadata.h"
@@ -282,11 +283,24 @@ int main(int argc, char *argv[])
         });
     }
     StageClock stages;
-    job.setStageHandler([&stages](const StitchProgress::Report &report) { stages.report(report); });
+    ProgressHold blendHold(StitchProgress::Stage::Blending);
+    job.setStageHandler([&](const StitchProgress::Report &report) {
+        stages.report(report);
+        blendHold.report(report);
+    });
     cv::Mat pano;
     const StitchJob::Outcome outcome = job.run(mats, pano);
     stages.finish();
     out << "STAGES " << stages.line() << "\n";
+    if (blendHold.complete())
+        out << QString("PROGRESS blending=%1 s longest_hold=%2 s (%3 of the stage, %4% from "
+                       "%5 s) reports=%6\n")
+                   .arg(blendHold.stageSeconds(), 0, 'f', 2)
+                   .arg(blendHold.longestSeconds(), 0, 'f', 2)
+                   .arg(blendHold.longestShare(), 0, 'f', 3)
+                   .arg(blendHold.longestHeldPercent())
+                   .arg(blendHold.longestHeldFrom(), 0, 'f', 2)
+                   .arg(blendHold.reportCount());
     if (outcome == StitchJob::Outcome::Ok && !pano.empty()) {
         QElapsedTimer cropClock;
         cropClock.start();

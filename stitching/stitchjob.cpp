@@ -29,7 +29,10 @@
 namespace {
 
 // Bands of the progress bar. A second estimation (another finder) gets a band of
-// its own, so the bar never goes back; without one it jumps over it.
+// its own, so the bar never goes back; without one it jumps over it. Blending takes
+// most of a large stitch's time (makerspace 37 of 45 s, boat 6.6 of 9.4 s, see
+// docs/benchmarks.md), so it fills two thirds of the bar; with a third, the bar
+// stood in its last few percent for most of a large stitch.
 struct Band
 {
     int from;
@@ -41,10 +44,10 @@ struct AttemptBands
     Band matching;
     Band estimating;
 };
-constexpr AttemptBands kAttemptBands[] = {{{0, 15}, {15, 25}, {25, 30}},
-                                          {{30, 42}, {42, 52}, {52, 55}}};
-constexpr Band kSeamBand = {55, 65};
-constexpr Band kBlendBand = {65, 98};
+constexpr AttemptBands kAttemptBands[] = {{{0, 10}, {10, 15}, {15, 20}},
+                                          {{20, 24}, {24, 26}, {26, 27}}};
+constexpr Band kSeamBand = {27, 32};
+constexpr Band kBlendBand = {32, 98};
 
 constexpr double kRegistrationMegapixels = 1.3;
 constexpr double kSeamMegapixels = 0.1;
@@ -248,8 +251,9 @@ StitchJob::Outcome StitchJob::run(std::vector<cv::Mat> &images, cv::Mat &pano)
             error.clear();
     }
     images.clear();
-    releaseFreeMemory();
+    // Giving the heap back is no part of the last stage: the bar says so first.
     progress.finish();
+    releaseFreeMemory();
     progress.setHandler(nullptr);
     return outcome;
 }

@@ -1,6 +1,27 @@
 #include "stitching/stitchprogress.h"
 
 #include <algorithm>
+#include <cmath>
+#include <ctime>
+
+namespace {
+
+double seconds(qint64 nanoseconds)
+{
+    return double(nanoseconds) / 1e9;
+}
+
+// All threads of the program together.
+qint64 processorNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+} // namespace
+
+StitchProgress::StitchProgress() : runStart(processorNanoseconds()), stageStart(runStart) {}
 
 void StitchProgress::setHandler(Handler newHandler)
 {
@@ -15,6 +36,8 @@ void StitchProgress::restart()
     band = Band();
     current = Report();
     lastPercent = -1;
+    workTotal = workDone = 0;
+    runStart = stageStart = processorNanoseconds();
 }
 
 void StitchProgress::setBand(Stage stage, int from, int to)
@@ -32,14 +55,38 @@ void StitchProgress::begin(Stage stage, int total)
     band = bands[int(stage)];
     current.done = 0;
     current.total = std::max(0, total);
-    publish(current);
+    current.stageFraction = 0;
+    workTotal = workDone = 0;
+    stageStart = processorNanoseconds();
+    publish();
 }
 
 void StitchProgress::step()
 {
     const std::lock_guard<std::mutex> lock(mutex);
     ++current.done;
-    publish(current);
+    publish();
+}
+
+void StitchProgress::setWork(double total)
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    workTotal = std::isfinite(total) ? std::max(0.0, total) : 0.0;
+    workDone = 0;
+}
+
+void StitchProgress::addWork(double units)
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (units > 0)
+        workDone += units;
+    publish();
+}
+
+void StitchProgress::estimateWork(double units)
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    publish(std::max(0.0, units));
 }
 
 void StitchProgress::finish()
@@ -47,8 +94,11 @@ void StitchProgress::finish()
     const std::lock_guard<std::mutex> lock(mutex);
     current.stage = Stage::Finishing;
     current.done = current.total = 0;
+    current.stageFraction = 0;
     band = {100, 100};
-    publish(current);
+    workTotal = workDone = 0;
+    stageStart = processorNanoseconds();
+    publish();
 }
 
 void StitchProgress::checkpoint() const
@@ -64,14 +114,26 @@ StitchProgress::Report StitchProgress::last() const
 }
 
 // Called with the mutex held, so reports reach the handler one at a time and in order.
-void StitchProgress::publish(Report report)
+void StitchProgress::publish(double estimated)
 {
     const int span = band.to - band.from;
-    const int within =
-        report.total > 0 ? span * std::min(report.done, report.total) / report.total : 0;
+    int within = 0;
+    double share = 0;
+    if (workTotal > 0) {
+        share = std::min(1.0, (workDone + estimated) / workTotal);
+        within = int(std::floor(span * share));
+    } else if (current.total > 0) {
+        const int done = std::min(current.done, current.total);
+        share = double(done) / current.total;
+        within = span * done / current.total;
+    }
     lastPercent = std::max(lastPercent, band.from + within);
-    report.percent = lastPercent;
+    const qint64 now = processorNanoseconds();
     current.percent = lastPercent;
+    // An estimate that ran ahead is not taken back when the finished work arrives.
+    current.stageFraction = std::max(current.stageFraction, share);
+    current.seconds = seconds(now - runStart);
+    current.stageSeconds = seconds(now - stageStart);
     if (handler)
-        handler(report);
+        handler(current);
 }

@@ -181,8 +181,8 @@ void TestStitchJob::realSets()
     QVERIFY(job.estimatedComposeBytes() > qint64(run.pano.total()) * 3);
 
     QVERIFY(run.monotonicToHundred());
-    QVERIFY(run.valuesIn(0, 30) >= int(images.size())); // features, per image
-    QVERIFY(run.valuesIn(60, 98) >= joined);            // composition, per image
+    QVERIFY(run.valuesIn(0, 10) >= int(images.size())); // features, per image
+    QVERIFY(run.valuesIn(32, 98) >= joined);            // composition, per image
 }
 
 void TestStitchJob::surfaces_data()
@@ -247,7 +247,7 @@ void TestStitchJob::failures()
         QVERIFY(!job.errorText().isEmpty());
     QVERIFY(run.pano.empty());
     QVERIFY(run.monotonicToHundred());
-    QVERIFY(run.highestBeforeEnd() <= 60); // nothing was composed
+    QVERIFY(run.highestBeforeEnd() <= 32); // nothing was composed
 }
 
 // The duplicate photo is joined (the geometric check does not refuse a pair for
@@ -272,7 +272,7 @@ void TestStitchJob::refusesPanoramaBeyondMemory()
     QVERIFY(job.estimatedComposeBytes() > (1 << 20));
     QVERIFY(run.pano.empty());
     QVERIFY(run.monotonicToHundred());
-    QVERIFY(run.highestBeforeEnd() <= 60); // refused before composing
+    QVERIFY(run.highestBeforeEnd() <= 32); // refused before composing
 }
 
 // A 360-degree loop drawn on a plane has no finite size; the library's remap
@@ -289,7 +289,7 @@ void TestStitchJob::refusesPanoramaTooLarge()
                                                               .arg(job.estimatedSize().height)));
     QVERIFY(run.pano.empty());
     QVERIFY(run.monotonicToHundred());
-    QVERIFY(run.highestBeforeEnd() <= 60);
+    QVERIFY(run.highestBeforeEnd() <= 32);
 }
 
 void TestStitchJob::parallelFinderKeepsFeatures_data()

@@ -11,6 +11,7 @@
 #include <vector>
 
 class StitchProgress;
+class WorkMeter;
 
 // Draws the joined photos onto the panorama surface: warps them, evens out their
 // exposure, cuts seams where they overlap and blends across the seams in several
@@ -32,15 +33,29 @@ public:
 
 private:
     struct SeamData;
+    // The work of each step of blending, in the units the progress bar fills by.
+    struct PhotoSteps
+    {
+        double warp = 0, gains = 0, mask = 0, bands = 0, sum = 0;
+    };
+    struct Plan
+    {
+        double setup = 0;
+        std::vector<PhotoSteps> photos;
+        double final = 0;
+        double total = 0;
+    };
 
     SeamData findSeams(const std::vector<cv::Mat> &photos, const Alignment &alignment,
                        StitchProgress &progress) const;
     void blend(std::vector<cv::Mat> &photos, const Alignment &alignment, SeamData &seams,
                cv::Mat &pano, cv::Mat &mask, StitchProgress &progress) const;
     PyramidBlender::Contribution contribution(cv::Mat &photo, const Alignment &alignment, size_t i,
-                                              cv::Point corner, SeamData &seams,
-                                              const PyramidBlender &blender, std::mutex &warping,
+                                              const cv::Rect &roi, const PhotoSteps &steps,
+                                              SeamData &seams, const PyramidBlender &blender,
+                                              std::mutex &warping, WorkMeter &meter,
                                               const StitchProgress &progress) const;
+    Plan plan(const PyramidBlender &blender, const std::vector<cv::Rect> &rois) const;
 
     cv::Ptr<cv::WarperCreator> surface;
     double seamScale;

@@ -23,30 +23,43 @@ public:
         cv::Rect area;                 // where bands[0] lies in the panorama's pyramid
     };
 
+    // Runs between steps of a long call with the share of the call's work done so
+    // far (0 to 1); it may throw to stop the call.
+    using Checkpoint = std::function<void(double done)>;
+
     explicit PyramidBlender(int bands);
 
-    // corners and sizes: every photo as warped; fixes the panorama's rectangle.
+    // corners and sizes: every photo as warped; fixes the panorama's rectangle and
+    // clears its pyramid.
     void prepare(const std::vector<cv::Point> &corners, const std::vector<cv::Size> &sizes);
+    // The same in two steps: layout() fixes the rectangle, after which photos can be
+    // built and the pyramid's size is known; clear() makes the pyramid, which add()
+    // needs.
+    void layout(const std::vector<cv::Point> &corners, const std::vector<cv::Size> &sizes);
+    void clear(const Checkpoint &checkpoint = {});
 
     // image: CV_16SC3 warped photo; mask: CV_8U seam mask of the same size; tl: its
     // corner on the panorama. Touches nothing shared: safe on several threads.
     // Both are let go as soon as they are copied, so a caller that moves them in
     // does not hold a photo twice while its bands are built.
-    // checkpoint runs between pyramid levels (it may throw to stop).
+    // checkpoint runs between pyramid levels.
     Contribution build(cv::UMat image, cv::UMat mask, cv::Point tl,
-                       const std::function<void()> &checkpoint = {}) const;
+                       const Checkpoint &checkpoint = {}) const;
 
     void add(const Contribution &contribution);
 
     // pano: CV_16SC3, black where no photo reached; mask: CV_8U, 255 where one did.
-    // checkpoint runs between bands (it may throw to stop).
-    void blend(cv::Mat &pano, cv::Mat &mask, const std::function<void()> &checkpoint = {});
+    // checkpoint runs between bands.
+    void blend(cv::Mat &pano, cv::Mat &mask, const Checkpoint &checkpoint = {});
 
     int bandCount() const { return bandsUsed; }
+    // Where a photo warped to this corner and size lies in the panorama's pyramid,
+    // margin included: the pixels its bands and its sum cover.
+    cv::Rect paddedArea(cv::Point tl, cv::Size size) const;
+    // The panorama's pyramid at full resolution: the pixels the final blend covers.
+    cv::Size pyramidSize() const { return paddedSize; }
 
 private:
-    cv::Rect paddedArea(cv::Point tl, cv::Size size) const;
-
     int bandsWanted;
     int bandsUsed = 0;
     cv::Rect panorama;               // the panorama's rectangle on the warp surface

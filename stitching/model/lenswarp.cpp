@@ -7,6 +7,12 @@
 
 namespace {
 
+// The part of a warp spent building the maps, as measured on makerspace's photos;
+// bending them and remapping take the rest.
+constexpr double kMapsShare = 0.45;
+// Rows remapped at a time: about a megapixel.
+constexpr int kBandPixels = 1 << 20;
+
 // K (as CV_32F) with the principal point moved by offset.
 cv::Mat shifted(const cv::Mat &K, cv::Point offset)
 {
@@ -93,7 +99,7 @@ cv::Point LensWarp::warp(cv::detail::RotationWarper &warper, const cv::Mat &imag
 cv::Point LensWarp::warpWithMask(cv::detail::RotationWarper &warper, cv::InputArray image,
                                  const cv::Mat &K, const cv::Mat &R, const LensModel &lens,
                                  int interpolation, int border, cv::OutputArray warped,
-                                 cv::OutputArray mask)
+                                 cv::OutputArray mask, const Progress &done)
 {
     const cv::Mat_<float> k = K;
     const cv::Point2d principal(k(0, 2), k(1, 2));
@@ -101,10 +107,27 @@ cv::Point LensWarp::warpWithMask(cv::detail::RotationWarper &warper, cv::InputAr
     const IdealFrame frame = idealFrame(size, lens, k(0, 0), principal);
     cv::Mat xmap, ymap;
     const cv::Rect roi = warper.buildMaps(frame.size, shifted(K, frame.offset), R, xmap, ymap);
-    distortMaps(xmap, ymap, lens, k(0, 0), principal, frame.offset);
-    cv::remap(image, warped, xmap, ymap, interpolation, border);
+    if (done)
+        done(kMapsShare);
+    // Every output pixel depends only on its own map entry: bands give the same
+    // pixels as one remap of the whole.
+    warped.create(xmap.size(), image.type());
+    mask.create(xmap.size(), CV_8U);
+    cv::Mat out = warped.getMat();
+    cv::Mat outMask = mask.getMat();
+    const cv::Mat source = image.getMat();
     const cv::Mat whole(size, CV_8U, cv::Scalar::all(255));
-    cv::remap(whole, mask, xmap, ymap, cv::INTER_NEAREST, cv::BORDER_CONSTANT);
+    const int rows = std::max(1, kBandPixels / std::max(1, xmap.cols));
+    for (int top = 0; top < xmap.rows; top += rows) {
+        const cv::Range band(top, std::min(top + rows, xmap.rows));
+        cv::Mat x = xmap.rowRange(band), y = ymap.rowRange(band);
+        distortMaps(x, y, lens, k(0, 0), principal, frame.offset);
+        cv::Mat target = out.rowRange(band), targetMask = outMask.rowRange(band);
+        cv::remap(source, target, x, y, interpolation, border);
+        cv::remap(whole, targetMask, x, y, cv::INTER_NEAREST, cv::BORDER_CONSTANT);
+        if (done)
+            done(kMapsShare + (1.0 - kMapsShare) * double(band.end) / double(xmap.rows));
+    }
     return roi.tl();
 }
 

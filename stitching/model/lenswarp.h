@@ -7,6 +7,8 @@
 #include <opencv2/stitching/detail/camera.hpp>
 #include <opencv2/stitching/detail/warpers.hpp>
 
+#include <functional>
+
 // Warping a photo that a distorting lens took: the warper's maps say where each
 // panorama pixel falls in an ideal (pinhole) photo; bending those coordinates by
 // the lens makes them point into the photo as it was taken. So the photo is still
@@ -39,10 +41,15 @@ public:
                           const cv::Mat &K, const cv::Mat &R, const LensModel &lens,
                           int interpolation, int border, cv::Mat &warped);
     // warp() of the photo and of its mask (all of the photo) through the same maps.
+    // The maps are bent and the photo remapped a band of rows at a time; after the
+    // maps and after each band, done hears the share of the warp done so far (0 to 1)
+    // and may throw to stop. A photo that spans a whole 360-degree panorama takes
+    // seconds, so a stitch can say how far it is and stop inside it.
+    using Progress = std::function<void(double done)>;
     static cv::Point warpWithMask(cv::detail::RotationWarper &warper, cv::InputArray image,
                                   const cv::Mat &K, const cv::Mat &R, const LensModel &lens,
                                   int interpolation, int border, cv::OutputArray warped,
-                                  cv::OutputArray mask);
+                                  cv::OutputArray mask, const Progress &done = {});
     // Where a point of one photo lands in another through their cameras and
     // lenses: undistorted into a ray, turned, projected and distorted again.
     static cv::Point2d carry(const cv::Point2f &point, const cv::detail::CameraParams &from,
