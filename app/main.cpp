@@ -20,6 +20,10 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(":/img/app-icon.png"));
     QGuiApplication::setDesktopFileName("org.example.lumivane");
 
+    // The toolkit's catalogue first: the program's own, installed later, is asked first.
+    QTranslator toolkitTranslator;
+    Startup::loadToolkitTranslation(toolkitTranslator, QLocale::system());
+    app.installTranslator(&toolkitTranslator);
     QTranslator translator;
     Startup::loadTranslation(translator, QLocale::system());
     app.installTranslator(&translator);

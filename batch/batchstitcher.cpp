@@ -25,6 +25,10 @@ int BatchStitcher::main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     Startup::setIdentity();
+    // --help's own lines ("Usage:", "Options:", -h and -v) come from the toolkit.
+    QTranslator toolkitTranslator;
+    Startup::loadToolkitTranslation(toolkitTranslator, QLocale::system());
+    app.installTranslator(&toolkitTranslator);
     QTranslator translator;
     Startup::loadTranslation(translator, QLocale::system());
     app.installTranslator(&translator);

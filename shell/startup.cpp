@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
@@ -31,6 +32,17 @@ bool loadTranslation(QTranslator &translator, const QLocale &locale)
         return true;
     // Every other language reads English, which still needs its plural forms.
     return translator.load("lumivane_en", ":/translations");
+}
+
+bool loadToolkitTranslation(QTranslator &translator, const QLocale &locale)
+{
+    // A language the program does not speak reads English: the toolkit's dialogs
+    // must not speak it either, beside English buttons and menus.
+    QTranslator own;
+    if (!own.load("lumivane_" + locale.name(), ":/translations"))
+        return false;
+    return translator.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::location(QLibraryInfo::TranslationsPath));
 }
 
 QString styleSheet()

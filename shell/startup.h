@@ -21,6 +21,12 @@ void setIdentity();
 // which holds only plural forms. Returns whether a catalogue was found.
 bool loadTranslation(QTranslator &translator, const QLocale &locale);
 
+// Loads the toolkit's own catalogue for a locale (qtbase_XX from Qt's translations
+// folder): the file dialog's labels, key names such as Ctrl and Del in menus, and
+// the lines --help adds; only for a language the program has a catalogue of its
+// own for. Returns whether one was loaded.
+bool loadToolkitTranslation(QTranslator &translator, const QLocale &locale);
+
 // The application style sheet; empty when it cannot be read.
 QString styleSheet();
 

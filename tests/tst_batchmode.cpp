@@ -37,12 +37,16 @@ struct Run
 };
 
 // The real executable, as a script runs it on a machine with no display at all.
-Run runProgram(const QStringList &arguments)
+Run runProgram(const QStringList &arguments, const QString &locale = QString())
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(name);
+    if (!locale.isEmpty()) {
+        environment.remove("LANGUAGE");
+        environment.insert("LC_ALL", locale);
+    }
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(LUMIVANE_EXECUTABLE), arguments);
     Run run;
@@ -90,6 +94,8 @@ private slots:
     void failsWithOneLine_data();
     void failsWithOneLine();
     void helpAndVersion();
+    void helpInTheInterfaceLanguage_data();
+    void helpInTheInterfaceLanguage();
 
 private:
     QTemporaryDir dir;
@@ -261,6 +267,38 @@ void TestBatchMode::helpAndVersion()
     const Run version = runProgram({"--version"});
     QCOMPARE(version.exitCode, 0);
     QCOMPARE(version.output.trimmed(), QString("Lumivane " LUMIVANE_TEST_VERSION));
+}
+
+void TestBatchMode::helpInTheInterfaceLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("lines");
+
+    // The toolkit's own lines and the program's, in one language.
+    QTest::newRow("German") << "de_DE.UTF-8"
+                            << QStringList{"Aufruf:", "Optionen:",
+                                           "Zeigt Hilfe zu den Kommandozeilenoptionen an.",
+                                           "Zeigt Versionsinformation an."};
+    QTest::newRow("Dutch") << "nl_NL.UTF-8"
+                           << QStringList{"Gebruik:", "Opties:", "Toont versie-informatie."};
+    QTest::newRow("English") << "en_US.UTF-8"
+                             << QStringList{
+                                    "Usage:", "Options:", "Displays help on commandline options."};
+}
+
+void TestBatchMode::helpInTheInterfaceLanguage()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, lines);
+    const Run help = runProgram({"--help"}, locale);
+    QCOMPARE(help.exitCode, 0);
+    for (const QString &line : lines)
+        QVERIFY2(help.output.contains(line), qPrintable(line + " in:\n" + help.output));
+    // The program's own description, from its catalogue.
+    if (locale.startsWith("en"))
+        QVERIFY(help.output.contains("Joins overlapping photographs into one panorama."));
+    else
+        QVERIFY(!help.output.contains("Joins overlapping photographs into one panorama."));
 }
 
 QTEST_MAIN(TestBatchMode)

@@ -13,6 +13,8 @@
 #include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
@@ -40,19 +42,28 @@ struct SourceText
 const QSet<QString> dutchGaps = {"Close", "Close this image", "Copy to Clipboard",
                                  "Copy image to clipboard"};
 
-// A catalogue chosen and installed exactly as the program's main does it.
+// The catalogues chosen and installed exactly as the program's main does it: the
+// toolkit's own first, then the program's, which is asked first.
 class InstalledCatalogue
 {
 public:
     explicit InstalledCatalogue(const QString &localeName)
     {
+        toolkitFound = Startup::loadToolkitTranslation(toolkit, QLocale(localeName));
+        QCoreApplication::installTranslator(&toolkit);
         found = Startup::loadTranslation(translator, QLocale(localeName));
         QCoreApplication::installTranslator(&translator);
     }
-    ~InstalledCatalogue() { QCoreApplication::removeTranslator(&translator); }
+    ~InstalledCatalogue()
+    {
+        QCoreApplication::removeTranslator(&translator);
+        QCoreApplication::removeTranslator(&toolkit);
+    }
 
+    QTranslator toolkit;
     QTranslator translator;
     bool found = false;
+    bool toolkitFound = false;
 };
 
 // Messages appear through a modal box; read its text and dismiss it so no test waits.
@@ -92,6 +103,8 @@ private slots:
     void fileNameFilledIn();
     void cancelTranslatedOkNot_data();
     void cancelTranslatedOkNot();
+    void toolkitDialogsAndKeys_data();
+    void toolkitDialogsAndKeys();
 
     void everyCodeTextIsTranslated_data();
     void everyCodeTextIsTranslated();
@@ -433,6 +446,76 @@ void TestTranslations::cancelTranslatedOkNot()
         QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), cancel);
         QCOMPARE(buttons->button(QDialogButtonBox::Ok)->text(), QString("OK"));
     }
+}
+
+void TestTranslations::toolkitDialogsAndKeys_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("lookIn");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("saveAsKey");
+    QTest::addColumn<QString>("deleteKey");
+
+    QTest::newRow("de_DE") << "de_DE"
+                           << "Suchen in:"
+                           << "Dateiname:"
+                           << "Strg+Umschalt+S"
+                           << "Entf";
+    QTest::newRow("ru_RU") << "ru_RU"
+                           << "Перейти к:"
+                           << "Имя файла:"
+                           << "Ctrl+Shift+S"
+                           << "Del";
+    QTest::newRow("nl_NL") << "nl_NL"
+                           << "Zoeken in:"
+                           << "Bestandsnaam:"
+                           << "Ctrl+Shift+S"
+                           << "Del";
+    QTest::newRow("ja_JP") << "ja_JP"
+                           << "アドレス:"
+                           << "ファイル名(N):"
+                           << "Ctrl+Shift+S"
+                           << "Del";
+    QTest::newRow("en_US") << "en_US"
+                           << "Look in:"
+                           << "File name:"
+                           << "Ctrl+Shift+S"
+                           << "Del";
+    // A language the program does not speak: English throughout, not a Chinese file
+    // dialog among English menus.
+    QTest::newRow("zh_CN") << "zh_CN"
+                           << "Look in:"
+                           << "File name:"
+                           << "Ctrl+Shift+S"
+                           << "Del";
+}
+
+// The toolkit's own words follow the interface language: the file dialog that Save
+// As and Add Images open (the toolkit draws it where the desktop offers none) and
+// the key names that menus show.
+void TestTranslations::toolkitDialogsAndKeys()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, lookIn);
+    QFETCH(QString, fileName);
+    QFETCH(QString, saveAsKey);
+    QFETCH(QString, deleteKey);
+    InstalledCatalogue installed(locale);
+    if (!locale.startsWith("en"))
+        QCOMPARE(installed.toolkitFound, !locale.startsWith("zh"));
+
+    QFileDialog dialog(nullptr, QString(), QDir::tempPath());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const auto label = [&dialog](const char *name) {
+        auto *shown = dialog.findChild<QLabel *>(name);
+        return shown ? shown->text().remove('&') : QString();
+    };
+    QCOMPARE(label("lookInLabel"), lookIn);
+    QCOMPARE(label("fileNameLabel"), fileName);
+    const QKeySequence saveAs(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    QCOMPARE(saveAs.toString(QKeySequence::NativeText), saveAsKey);
+    QCOMPARE(QKeySequence(Qt::Key_Delete).toString(QKeySequence::NativeText), deleteKey);
 }
 
 void TestTranslations::everyCodeTextIsTranslated_data()

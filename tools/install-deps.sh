@@ -7,6 +7,7 @@ packages=(
     g++ make cmake pkg-config
     qtbase5-dev qttools5-dev-tools qttools5-dev
     qt5-image-formats-plugins     # TIFF reading and writing at run time
+    qttranslations5-l10n          # the toolkit's own dialogs and key names in the interface language
     kimageformat-plugins          # HEIC, AVIF, JPEG XL and camera raw photos at run time
     libheif-dev                   # a HEIC photo's size from its header, without decoding
     libexiv2-dev                  # camera, lens and date of the photos kept in the panorama
