@@ -20,10 +20,12 @@ AboutDlg::AboutDlg(QWidget *parent) : QDialog(parent)
                                  "<a href='https://www.gnu.org/licenses/gpl-3.0.html' "
                                  "style='color: #307AD3;'>GNU General Public License</a>.");
     secondLineLabel->setOpenExternalLinks(true);
-    const QString support = webSite() + "support.html";
+    // Only a web site that exists is named; a build without one shows no address.
+    const QString support = webSite().isEmpty() ? QString() : webSite() + "support.html";
     supportLabel = new QLabel(QString("Support: <a href='%1' style='color: #307AD3;'>%1</a>")
                                   .arg(support.toHtmlEscaped()));
     supportLabel->setOpenExternalLinks(true);
+    supportLabel->setVisible(!support.isEmpty());
     iconLabel = new QLabel;
     iconLabel->setPixmap(QPixmap(":/img/app-icon.png"));
     okButton = new QPushButton("OK");

@@ -14,7 +14,8 @@ class AboutDlg : public QDialog
 public:
     explicit AboutDlg(QWidget *parent);
 
-    // Base address of the product web site, from the build settings.
+    // Base address of the product web site, from the build settings; empty while
+    // there is none.
     static QString webSite();
 
 public slots:

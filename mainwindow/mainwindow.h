@@ -14,6 +14,7 @@
 #include <functional>
 
 class AboutDlg;
+class HelpDlg;
 class PhotoListDelegate;
 class QPushButton;
 class DraggableScrollArea;
@@ -136,7 +137,6 @@ private:
     void setCurrentFile(const QString &fileName);
     bool maybeSave();
     void centerView();
-    void showHelpAddress(const QString &address);
     void zoomKeeping(float factor, const QPointF &viewerPoint);
     QPointF shownCentre() const;
     void readSettings();
@@ -149,12 +149,10 @@ private:
     std::function<QString(QWidget *parent, const QString &caption, const QString &dir,
                           const QString &filter, QString *selectedFilter)>
         saveFileNameProvider;
-    // Opens a web page, as QDesktopServices::openUrl does when empty; tests put a
-    // browser that succeeds or fails here.
-    std::function<bool(const QUrl &url)> urlOpener;
 
     int defaultQuality = 80;
     AboutDlg *aboutDlg = nullptr;
+    HelpDlg *helpDlg = nullptr; // made when first asked for
     QProgressDialog *progressDlg = nullptr;
     QualityDlg *qualityDlg = nullptr;
     StitcherDlg *stitcherDlg = nullptr;

@@ -14,7 +14,8 @@ for path in ./usr/bin/lumivane \
             ./usr/share/metainfo/org.example.lumivane.metainfo.xml \
             ./usr/share/icons/hicolor/256x256/apps/lumivane.png \
             ./usr/share/icons/hicolor/scalable/apps/lumivane.svg \
-            ./usr/share/doc/lumivane/copyright; do
+            ./usr/share/doc/lumivane/copyright \
+            ./usr/share/lumivane/help/index.html; do
     grep -qxF "$path" <<<"$files" || { echo "missing in package: $path"; exit 1; }
 done
 

@@ -11,7 +11,8 @@ set(expected
     usr/share/applications/org.example.lumivane.desktop
     usr/share/metainfo/org.example.lumivane.metainfo.xml
     usr/share/icons/hicolor/scalable/apps/lumivane.svg
-    usr/share/doc/lumivane/copyright)
+    usr/share/doc/lumivane/copyright
+    usr/share/lumivane/help/index.html)
 foreach(size 16 22 24 32 48 64 128 256)
     list(APPEND expected usr/share/icons/hicolor/${size}x${size}/apps/lumivane.png)
 endforeach()

@@ -36,7 +36,6 @@ public:
     {
         return w->saveFileNameProvider;
     }
-    decltype(MainWindow::urlOpener) &urlOpener() { return w->urlOpener; }
     AboutDlg *aboutDlg() const { return w->aboutDlg; }
     QProgressDialog *progressDlg() const { return w->progressDlg; }
     QualityDlg *qualityDlg() const { return w->qualityDlg; }

@@ -191,14 +191,22 @@ void TestDialogs::aboutBox()
     QVERIFY(licence);
     QVERIFY(licence->openExternalLinks());
     QVERIFY(licence->text().contains("NO WARRANTY"));
-    QLabel *support = labelContaining(&dialog, "support.html");
+    // A web address only where the build names a web site; none is shown, and no
+    // placeholder, while there is none.
+    QLabel *support = labelContaining(&dialog, "Support:");
     QVERIFY(support);
-    QVERIFY(support->openExternalLinks());
-    const QString address = AboutDlg::webSite() + "support.html";
-    QVERIFY(address.startsWith("http"));
-    QVERIFY(support->text().contains(QString("href='%1'").arg(address)));
-    QVERIFY(support->text().contains(QString(">%1</a>").arg(address)));
-    QVERIFY(support->text().contains("style='color: #307AD3;'"));
+    if (AboutDlg::webSite().isEmpty()) {
+        QVERIFY(support->isHidden());
+        for (QLabel *label : dialog.findChildren<QLabel *>())
+            QVERIFY2(!label->text().contains("example"), qPrintable(label->text()));
+    } else {
+        QVERIFY(support->openExternalLinks());
+        const QString address = AboutDlg::webSite() + "support.html";
+        QVERIFY(address.startsWith("http"));
+        QVERIFY(support->text().contains(QString("href='%1'").arg(address)));
+        QVERIFY(support->text().contains(QString(">%1</a>").arg(address)));
+        QVERIFY(support->text().contains("style='color: #307AD3;'"));
+    }
 
     QLabel *icon = nullptr;
     for (QLabel *label : dialog.findChildren<QLabel *>()) {

@@ -1,6 +1,7 @@
 // Start-up state of the main window: actions, menus, tool bars, dock, resources
 // and the style sheet as the user first sees them.
 
+#include "dialogs/helpdlg.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindowtester.h"
 #include "shell/startup.h"
@@ -10,6 +11,7 @@
 #include <QClipboard>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QMenu>
@@ -20,6 +22,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -51,8 +54,8 @@ private slots:
     void dragOfAnyDataIsAccepted();
     void everyKeyHasOneAction();
     void deleteBelongsToTheList();
-    void helpWithABrowserSaysNothing();
-    void helpWithoutABrowserGivesTheAddress();
+    void helpShowsTheInstalledPage();
+    void helpPageIsFound();
 
 private:
     QAction *action(const QString &member) const;
@@ -421,14 +424,11 @@ void TestMainWindow::deleteBelongsToTheList()
         QCOMPARE(a->shortcutContext(), Qt::WindowShortcut);
 }
 
-void TestMainWindow::helpWithABrowserSaysNothing()
+// F1 opens the help page that comes with the program, in a window of the program's
+// own: no web address, no browser, no network.
+void TestMainWindow::helpShowsTheInstalledPage()
 {
     MainWindowTester t(window);
-    QList<QUrl> opened;
-    t.urlOpener() = [&opened](const QUrl &url) {
-        opened << url;
-        return true;
-    };
     QStringList boxes;
     QTimer poll;
     connect(&poll, &QTimer::timeout, [&boxes] {
@@ -438,48 +438,41 @@ void TestMainWindow::helpWithABrowserSaysNothing()
         }
     });
     poll.start(5);
+    QVERIFY(t.helpAct()->shortcuts().contains(QKeySequence(Qt::Key_F1)) ||
+            QKeySequence::keyBindings(QKeySequence::HelpContents).isEmpty());
 
     t.helpAct()->trigger();
 
-    QCOMPARE(opened, QList<QUrl>{QUrl(AboutDlg::webSite() + "tutorials.html")});
     QVERIFY(boxes.isEmpty());
+    auto *help = window->findChild<HelpDlg *>();
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->parentWidget(), window);
+    const QUrl page = help->browser()->source();
+    QVERIFY2(page.isLocalFile(), qPrintable(page.toString()));
+    QCOMPARE(QFileInfo(page.toLocalFile()).fileName(), QString("index.html"));
+    QCOMPARE(help->windowTitle(), QString("Lumivane Help"));
+    QVERIFY(help->browser()->toPlainText().contains("Save As"));
+    // Asked again, the same window comes back.
+    help->close();
+    t.helpAct()->trigger();
+    QCOMPARE(window->findChildren<HelpDlg *>().size(), 1);
+    QVERIFY(help->isVisible());
 }
 
-void TestMainWindow::helpWithoutABrowserGivesTheAddress()
+// The page is found where the package puts it, beside the program, and in the
+// source tree for a program run from its build folder; a language with a page of
+// its own gets it.
+void TestMainWindow::helpPageIsFound()
 {
-    MainWindowTester t(window);
-    t.urlOpener() = [](const QUrl &) { return false; };
-    const QString address = AboutDlg::webSite() + "tutorials.html";
-    QGuiApplication::clipboard()->clear();
-    QString text, title;
-    QWidget *parent = nullptr;
-    Qt::TextInteractionFlags flags;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        text = box->text();
-        title = box->windowTitle();
-        parent = box->parentWidget();
-        flags = box->textInteractionFlags();
-        for (QAbstractButton *button : box->buttons()) {
-            if (button->text() == "Copy Address")
-                button->click();
-        }
-    });
-    poll.start(5);
-
-    t.helpAct()->trigger();
-
-    QVERIFY2(text.contains(address), qPrintable(text));
-    QVERIFY(text.startsWith("No web browser could be started."));
-    QCOMPARE(title, QString());
-    QCOMPARE(parent, window);
-    // The address can be selected and copied by hand, or by the button.
-    QVERIFY(flags & Qt::TextSelectableByMouse);
-    QVERIFY(flags & Qt::TextSelectableByKeyboard);
-    QCOMPARE(QGuiApplication::clipboard()->text(), address);
+    QCOMPARE(HelpDlg::folders().size(), 3);
+    QVERIFY(HelpDlg::folders().at(0).endsWith("share/lumivane/help"));
+    QVERIFY(HelpDlg::folders().at(1).endsWith("share/lumivane/help"));
+    const QString source = QStringLiteral(LUMIVANE_SOURCE_DIR "/docs/help/index.html");
+    QVERIFY(QFileInfo::exists(source));
+    QCOMPARE(HelpDlg::pageFile(QLocale("en_US")), QFileInfo(source).canonicalFilePath());
+    // No translated page yet: every language reads the English one.
+    QCOMPARE(HelpDlg::pageFile(QLocale("de_DE")), QFileInfo(source).canonicalFilePath());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -300,14 +300,6 @@ Möchten Sie die Änderungen speichern?</translation>
         <translation>Nein</translation>
     </message>
     <message>
-        <source>No web browser could be started. The help is on this page:</source>
-        <translation>Es konnte kein Webbrowser gestartet werden. Die Hilfe finden Sie auf dieser Seite:</translation>
-    </message>
-    <message>
-        <source>Copy Address</source>
-        <translation>Adresse kopieren</translation>
-    </message>
-    <message>
         <source>%1 × %2 pixels</source>
         <translation>%1 × %2 Pixel</translation>
     </message>
@@ -403,6 +395,10 @@ Möchten Sie es abbrechen und schließen?</translation>
     <message>
         <source>The settings will not be saved: %1 is locked or cannot be read.</source>
         <translation>Die Einstellungen werden nicht gespeichert: %1 ist gesperrt oder nicht lesbar.</translation>
+    </message>
+    <message>
+        <source>The help page is not installed.</source>
+        <translation>Die Hilfeseite ist nicht installiert.</translation>
     </message>
 </context>
 <context>

@@ -300,14 +300,6 @@ Do you want to save your changes?</source>
         <translation>いいえ</translation>
     </message>
     <message>
-        <source>No web browser could be started. The help is on this page:</source>
-        <translation>Web ブラウザーを起動できませんでした。ヘルプは次のページにあります:</translation>
-    </message>
-    <message>
-        <source>Copy Address</source>
-        <translation>アドレスをコピー</translation>
-    </message>
-    <message>
         <source>%1 × %2 pixels</source>
         <translation>%1 × %2 ピクセル</translation>
     </message>
@@ -402,6 +394,10 @@ Do you want to cancel it and close?</source>
     <message>
         <source>The settings will not be saved: %1 is locked or cannot be read.</source>
         <translation>設定は保存されません。%1 がロックされているか、読み取れません。</translation>
+    </message>
+    <message>
+        <source>The help page is not installed.</source>
+        <translation>ヘルプページがインストールされていません。</translation>
     </message>
 </context>
 <context>

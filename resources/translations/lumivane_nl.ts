@@ -284,14 +284,6 @@ Wilt u de wijzigingen opslaan?</translation>
         <translation>Nee</translation>
     </message>
     <message>
-        <source>No web browser could be started. The help is on this page:</source>
-        <translation>Er kon geen webbrowser worden gestart. De help staat op deze pagina:</translation>
-    </message>
-    <message>
-        <source>Copy Address</source>
-        <translation>Adres kopiëren</translation>
-    </message>
-    <message>
         <source>%1 × %2 pixels</source>
         <translation>%1 × %2 pixels</translation>
     </message>
@@ -387,6 +379,10 @@ Wilt u dit annuleren en afsluiten?</translation>
     <message>
         <source>The settings will not be saved: %1 is locked or cannot be read.</source>
         <translation>De instellingen worden niet opgeslagen: %1 is vergrendeld of niet leesbaar.</translation>
+    </message>
+    <message>
+        <source>The help page is not installed.</source>
+        <translation>De helppagina is niet geïnstalleerd.</translation>
     </message>
 </context>
 <context>

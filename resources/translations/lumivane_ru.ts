@@ -300,14 +300,6 @@ Do you want to save your changes?</source>
         <translation>Нет</translation>
     </message>
     <message>
-        <source>No web browser could be started. The help is on this page:</source>
-        <translation>Не удалось запустить веб-браузер. Справка находится на этой странице:</translation>
-    </message>
-    <message>
-        <source>Copy Address</source>
-        <translation>Копировать адрес</translation>
-    </message>
-    <message>
         <source>%1 × %2 pixels</source>
         <translation>%1 × %2 пикс.</translation>
     </message>
@@ -404,6 +396,10 @@ Do you want to cancel it and close?</source>
     <message>
         <source>The settings will not be saved: %1 is locked or cannot be read.</source>
         <translation>Настройки не будут сохранены: файл %1 заблокирован или недоступен для чтения.</translation>
+    </message>
+    <message>
+        <source>The help page is not installed.</source>
+        <translation>Страница справки не установлена.</translation>
     </message>
 </context>
 <context>
