@@ -4,6 +4,7 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -11,12 +12,29 @@ const QString ImageListWidget::rowsMimeType = QStringLiteral("application/x-lumi
 
 ImageListWidget::ImageListWidget(QWidget *parent) : QListWidget(parent)
 {
+    layOutAsFlow();
     // Not InternalMove: the toolkit's own move would take the entries out of the
     // list when a drag ends on the window, and it copies the entries' data into the
-    // drag, which a pointer payload cannot be.
+    // drag, which a pointer payload cannot be. Set after the layout, which turns
+    // dragging and dropping off for entries that stay in place.
     setDragDropMode(QAbstractItemView::DragDrop);
+    viewport()->setAcceptDrops(true);
     setDefaultDropAction(Qt::MoveAction);
-    setDropIndicatorShown(true);
+    // The toolkit's mark says above or below an entry; in a grid the place is left
+    // or right of one, which paintEvent() marks.
+    setDropIndicatorShown(false);
+}
+
+// One place that says how the entries are laid out.
+void ImageListWidget::layOutAsFlow()
+{
+    setViewMode(QListView::IconMode);
+    setFlow(QListView::LeftToRight);
+    setWrapping(true);
+    setResizeMode(QListView::Adjust);
+    // The entries keep the order of the list; only a drop reorders them.
+    setMovement(QListView::Static);
+    setSpacing(2);
 }
 
 QStringList ImageListWidget::mimeTypes() const
@@ -58,11 +76,29 @@ void ImageListWidget::startDrag(Qt::DropActions)
     drag->exec(Qt::MoveAction);
 }
 
+void ImageListWidget::dragMoveEvent(QDragMoveEvent *event)
+{
+    QListWidget::dragMoveEvent(event);
+    const int row = draggedRows(event->mimeData()).isEmpty() ? -1 : dropRow(event->pos());
+    if (row != pendingDrop) {
+        pendingDrop = row;
+        viewport()->update();
+    }
+}
+
+void ImageListWidget::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    QListWidget::dragLeaveEvent(event);
+    pendingDrop = -1;
+    viewport()->update();
+}
+
 void ImageListWidget::dropEvent(QDropEvent *event)
 {
-    // The drag ends here: no drop indicator or scrolling may outlive it.
+    // The drag ends here: no drop mark or scrolling may outlive it.
     stopAutoScroll();
     setState(NoState);
+    pendingDrop = -1;
     viewport()->update();
     const QList<int> rows = draggedRows(event->mimeData());
     if (rows.isEmpty()) {
@@ -115,13 +151,61 @@ QList<int> ImageListWidget::draggedRows(const QMimeData *data) const
     return rows;
 }
 
-// The entries are stacked top to bottom: a drop goes before the first entry whose
-// middle lies below the pointer.
+// The entries run left to right in lines, top to bottom. A drop goes before the
+// first entry past the pointer: on a line below it, or on its line to its right of
+// the entry's middle; in a single column, where an entry is alone on its line,
+// below its middle.
 int ImageListWidget::dropRow(const QPoint &pos) const
 {
     for (int r = 0; r < count(); ++r) {
-        if (pos.y() < visualItemRect(item(r)).center().y())
+        const QRect rect = visualItemRect(item(r));
+        if (pos.y() < rect.top())
+            return r;
+        if (pos.y() > rect.bottom())
+            continue;
+        if (aloneOnItsLine(r) ? pos.y() < rect.center().y() : pos.x() < rect.center().x())
             return r;
     }
     return count();
+}
+
+// No neighbour shares any of the entry's height.
+bool ImageListWidget::aloneOnItsLine(int row) const
+{
+    const QRect rect = visualItemRect(item(row));
+    for (int neighbour : {row - 1, row + 1}) {
+        if (neighbour < 0 || neighbour >= count())
+            continue;
+        const QRect other = visualItemRect(item(neighbour));
+        if (other.top() <= rect.bottom() && other.bottom() >= rect.top())
+            return false;
+    }
+    return true;
+}
+
+// A bar in the gap where a drop before this row would put the entries: above the
+// entry in a single column, left of it in a grid; after the last entry at the end.
+QRect ImageListWidget::dropMark(int row) const
+{
+    const bool atEnd = row >= count();
+    const int at = atEnd ? count() - 1 : row;
+    if (at < 0)
+        return QRect();
+    const QRect rect = visualItemRect(item(at));
+    const int thickness = 3;
+    if (aloneOnItsLine(at)) {
+        const int y = atEnd ? rect.bottom() + spacing() : rect.top() - spacing();
+        return QRect(rect.left(), y - thickness / 2, rect.width(), thickness);
+    }
+    const int x = atEnd ? rect.right() + spacing() : rect.left() - spacing();
+    return QRect(x - thickness / 2, rect.top(), thickness, rect.height());
+}
+
+void ImageListWidget::paintEvent(QPaintEvent *event)
+{
+    QListWidget::paintEvent(event);
+    if (pendingDrop < 0)
+        return;
+    QPainter painter(viewport());
+    painter.fillRect(dropMark(pendingDrop), palette().color(QPalette::Highlight));
 }

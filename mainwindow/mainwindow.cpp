@@ -77,8 +77,7 @@ MainWindow::MainWindow()
     imageList = new ImageListWidget(this);
     imageList->setIconSize(QSize(256, 256));
     imageList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    imageList->setFlow(QListView::TopToBottom);
-    // Thumbnails fill the fixed-width dock; a sideways scroll bar would only waste room.
+    // The thumbnails wrap to the dock's width; a sideways scroll bar would only waste room.
     imageList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(imageList, &QListWidget::currentItemChanged, this, &MainWindow::currentItemChanged);
     connect(imageList, &QListWidget::itemSelectionChanged, this, &MainWindow::updateRemoveAction);
@@ -101,7 +100,7 @@ MainWindow::MainWindow()
     setCentralWidget(scrollArea);
 
     imagesDock = new QDockWidget(tr("Images"), this);
-    imagesDock->setMaximumWidth(300);
+    // One column of thumbnails at least; dragging the dock's edge makes it a grid.
     imagesDock->setMinimumWidth(300);
     imagesDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     imagesDock->setFeatures(QDockWidget::NoDockWidgetFeatures);

@@ -5,6 +5,7 @@
 #include "mainwindow/imagelistwidget.h"
 #include "mainwindow/listentry.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/photolistdelegate.h"
 #include "mainwindowtester.h"
 #include "photos/imageloader.h"
 #include "shell/startup.h"
@@ -200,6 +201,8 @@ private slots:
     void filesDroppedOnTheListAreAdded();
     void entriesDraggedOutOfTheListStay();
     void reorderThenStitchUsesTheNewOrder();
+    void gridWhenTheDockIsWidened_data();
+    void gridWhenTheDockIsWidened();
 
 private:
     QString fixture(const QString &name) const { return dir.filePath(name); }
@@ -908,6 +911,72 @@ void TestImageList::reorderThenStitchUsesTheNewOrder()
     QVERIFY(!reordered.isNull());
     QCOMPARE(*outcome.result, reordered);
     QVERIFY(stitched({"1.jpg", "2.jpg", "3.jpg"}) != reordered);
+}
+
+void TestImageList::gridWhenTheDockIsWidened_data()
+{
+    QTest::addColumn<int>("dragged");
+    QTest::addColumn<int>("target"); // the entry under the pointer
+    QTest::addColumn<bool>("right"); // in its right half: after it
+    QTest::addColumn<QStringList>("order");
+
+    QTest::newRow("last before the second")
+        << 4 << 1 << false << QStringList{"g0.png", "g4.png", "g1.png", "g2.png", "g3.png"};
+    QTest::newRow("first after the second")
+        << 0 << 1 << true << QStringList{"g1.png", "g0.png", "g2.png", "g3.png", "g4.png"};
+    QTest::newRow("last to the start of the second line")
+        << 4 << 2 << false << QStringList{"g0.png", "g1.png", "g4.png", "g2.png", "g3.png"};
+    QTest::newRow("first after the last, on a line of its own")
+        << 0 << 4 << true << QStringList{"g1.png", "g2.png", "g3.png", "g4.png", "g0.png"};
+}
+
+// Widened, the dock shows the photos in a grid, read line by line. A drop goes left
+// or right of the entry under the pointer, and a photo left out of the panorama
+// keeps its badge.
+void TestImageList::gridWhenTheDockIsWidened()
+{
+    QFETCH(int, dragged);
+    QFETCH(int, target);
+    QFETCH(bool, right);
+    QFETCH(QStringList, order);
+    MainWindowTester t(window);
+    window->resize(1400, 900);
+    showActive();
+    window->resize(1400, 900);
+    for (int i = 0; i < 5; ++i) {
+        const QString file = fixture(QString("g%1.png").arg(i));
+        if (!QFile::exists(file))
+            QVERIFY(quadrants(400, 300 + 10 * i).save(file));
+        QVERIFY(t.addImageFile(file));
+    }
+    QListWidget *list = t.imageList();
+    // At its first width the dock holds one column of the large thumbnails.
+    QVERIFY(list->visualItemRect(list->item(1)).top() >
+            list->visualItemRect(list->item(0)).bottom());
+
+    window->resizeDocks({t.imagesDock()}, {620}, Qt::Horizontal);
+    QApplication::processEvents();
+    QTRY_VERIFY(t.imagesDock()->width() >= 600);
+    const auto at = [list](int row) { return list->visualItemRect(list->item(row)); };
+    // Two on a line: the second right of the first, the third below them.
+    QCOMPARE(at(1).top(), at(0).top());
+    QVERIFY(at(1).left() > at(0).right());
+    QVERIFY(at(2).top() > at(0).bottom());
+    QCOMPARE(at(2).left(), at(0).left());
+
+    // The badge is drawn over a thumbnail in the grid as in the column: a dark veil.
+    const QImage plain = list->viewport()->grab(at(3)).toImage();
+    list->item(3)->setData(PhotoListDelegate::LeftOutRole, "left out");
+    const QImage marked = list->viewport()->grab(at(3)).toImage();
+    const QPoint middle = at(3).center() - at(3).topLeft() + QPoint(at(3).width() / 4, 0);
+    QVERIFY(qGray(marked.pixel(middle)) < qGray(plain.pixel(middle)));
+    list->item(3)->setData(PhotoListDelegate::LeftOutRole, QVariant());
+
+    std::unique_ptr<QMimeData> mime(list->model()->mimeData({list->model()->index(dragged, 0)}));
+    const QRect rect = at(target);
+    const QPoint pos(rect.left() + rect.width() * (right ? 3 : 1) / 4, rect.center().y());
+    dropOnList(mime.get(), pos);
+    QCOMPARE(listedFiles(), order);
 }
 
 QTEST_MAIN(TestImageList)

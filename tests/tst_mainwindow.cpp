@@ -44,7 +44,7 @@ private slots:
     void toolBars_data();
     void toolBars();
     void windowFrame();
-    void dockIsFixed();
+    void dockOfImages();
     void resourceInventory_data();
     void resourceInventory();
     void textureIsProgressiveJpeg();
@@ -269,7 +269,9 @@ void TestMainWindow::windowFrame()
     QVERIFY(t.progressDlg()->isHidden());
 }
 
-void TestMainWindow::dockIsFixed()
+// The dock cannot be closed, moved or floated, but it can be widened, and the list
+// then shows its thumbnails in a grid.
+void TestMainWindow::dockOfImages()
 {
     MainWindowTester t(window);
     window->show();
@@ -277,6 +279,8 @@ void TestMainWindow::dockIsFixed()
     QDockWidget *dock = t.imagesDock();
     QCOMPARE(dock->windowTitle(), QString("Images"));
     QCOMPARE(dock->width(), 300);
+    QCOMPARE(dock->minimumWidth(), 300);
+    QVERIFY(dock->maximumWidth() > 1000);
     QCOMPARE(dock->features(), QDockWidget::NoDockWidgetFeatures);
     QCOMPARE(window->dockWidgetArea(dock), Qt::LeftDockWidgetArea);
     QCOMPARE(dock->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
