@@ -11,10 +11,21 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 
+#include <cmath>
+
 namespace {
 
-// Zoom In and Zoom Out step additively, so the steps feel even at every factor.
-constexpr double zoomStep = 0.12;
+// Zoom In and Zoom Out multiply the zoom by the same factor, four steps to double
+// it, so the steps feel even from a 360-degree panorama at 1 % to 16 times. A step
+// that would pass 100 % stops on it.
+constexpr double stepsPerDoubling = 4.0;
+
+float zoomedBy(float zoom, double steps)
+{
+    const double next = double(zoom) * std::exp2(steps / stepsPerDoubling);
+    const bool crossesNormal = (zoom < 1.0f && next > 1.0) || (zoom > 1.0f && next < 1.0);
+    return crossesNormal ? 1.0f : float(next);
+}
 
 } // namespace
 
@@ -22,12 +33,12 @@ constexpr double zoomStep = 0.12;
 // from what the user was looking at.
 void MainWindow::zoomIn()
 {
-    zoomKeeping(float(double(imageViewer->zoomFactor()) + zoomStep), shownCentre());
+    zoomKeeping(zoomedBy(imageViewer->zoomFactor(), 1), shownCentre());
 }
 
 void MainWindow::zoomOut()
 {
-    zoomKeeping(float(double(imageViewer->zoomFactor()) - zoomStep), shownCentre());
+    zoomKeeping(zoomedBy(imageViewer->zoomFactor(), -1), shownCentre());
 }
 
 // The middle of the viewport, in the viewer's coordinates.
@@ -39,7 +50,7 @@ QPointF MainWindow::shownCentre() const
 // One notch of the wheel is one step of Zoom In or Out; finer wheels make finer steps.
 void MainWindow::wheelZoom(int angleDelta, const QPointF &position)
 {
-    zoomKeeping(float(double(imageViewer->zoomFactor()) + zoomStep * angleDelta / 120.0), position);
+    zoomKeeping(zoomedBy(imageViewer->zoomFactor(), angleDelta / 120.0), position);
 }
 
 // Zooms so that the image point now under viewerPoint stays at the same place of the
@@ -87,7 +98,7 @@ void MainWindow::zoomFactorChanged(float zoomFactor)
 {
     normalSizeAct->setEnabled(zoomFactor != 1.0f);
     zoomInAct->setEnabled(zoomFactor < ImageViewer::maxZoom);
-    zoomOutAct->setEnabled(zoomFactor > ImageViewer::minZoom);
+    zoomOutAct->setEnabled(zoomFactor > imageViewer->lowestZoom());
     rectTracker->setTrackRect(imageViewer->mapFromImage(cropRect));
     zoomLabel->setText(tr("%1%").arg(qRound(zoomFactor * 100.0f)));
 }

@@ -40,6 +40,8 @@ private slots:
 
     void zoomIsClampedAndAnnounced_data();
     void zoomIsClampedAndAnnounced();
+    void lowestZoomFollowsTheImage_data();
+    void lowestZoomFollowsTheImage();
     void sameZoomIsAnnouncedAgain();
     void zoomWithoutImageIsRefused();
     void minimumSizeFollowsScaledImage();
@@ -83,6 +85,33 @@ void TestImageViewer::zoomIsClampedAndAnnounced_data()
     QTest::newRow("between") << 2.37f << 2.37f;
     QTest::newRow("the highest") << 16.0f << 16.0f;
     QTest::newRow("far above the highest") << 40.0f << 16.0f;
+}
+
+void TestImageViewer::lowestZoomFollowsTheImage_data()
+{
+    QTest::addColumn<QSize>("imageSize");
+    QTest::addColumn<float>("lowest");
+
+    QTest::newRow("small") << QSize(40, 30) << 0.0625f;
+    QTest::newRow("3200 wide") << QSize(3200, 100) << 0.0625f;
+    // Larger ones go down until their longer side is 200 pixels.
+    QTest::newRow("360-degree panorama") << QSize(20000, 2000) << 0.01f;
+    QTest::newRow("tall strip") << QSize(500, 40000) << 0.005f;
+}
+
+// Any image can be shown whole in a window: the lowest zoom leaves its longer side
+// 200 pixels long where 1/16 would leave more.
+void TestImageViewer::lowestZoomFollowsTheImage()
+{
+    QFETCH(QSize, imageSize);
+    QFETCH(float, lowest);
+
+    ImageViewer viewer(nullptr);
+    QCOMPARE(viewer.lowestZoom(), ImageViewer::minZoom);
+    viewer.setImage(new QImage(imageSize, QImage::Format_RGB32));
+    QCOMPARE(viewer.lowestZoom(), lowest);
+    viewer.setZoomFactor(0.0001f);
+    QCOMPARE(viewer.zoomFactor(), lowest);
 }
 
 void TestImageViewer::zoomIsClampedAndAnnounced()

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <cmath>
+
 namespace {
 
 QRect geometryCorners(const QWidget *widget)
@@ -152,20 +154,27 @@ void TestViewCommands::zoomSteps_data()
     QTest::addColumn<bool>("zoomOutOn");
     QTest::addColumn<bool>("normalOn");
 
-    QTest::newRow("in from 1.0") << 1.0f << QByteArray("zoomIn") << 1.12f << true << true << true;
-    QTest::newRow("out from 1.0") << 1.0f << QByteArray("zoomOut") << 0.88f << true << true << true;
-    QTest::newRow("in from the lowest adds, not doubles")
-        << 0.0625f << QByteArray("zoomIn") << 0.1825f << true << true << true;
-    QTest::newRow("out from 0.1 stops at the lowest")
-        << 0.1f << QByteArray("zoomOut") << 0.0625f << true << false << true;
-    QTest::newRow("in from 15.95 stops at the highest")
-        << 15.95f << QByteArray("zoomIn") << 16.0f << false << true << true;
+    // Four steps double the zoom: one multiplies it by 2^(1/4), about 1.19.
+    const float step = float(std::exp2(0.25));
+    QTest::newRow("in from 1.0") << 1.0f << QByteArray("zoomIn") << step << true << true << true;
+    QTest::newRow("out from 1.0") << 1.0f << QByteArray("zoomOut") << 1.0f / step << true << true
+                                  << true;
+    QTest::newRow("in from 0.0625 multiplies, as at every zoom")
+        << 0.0625f << QByteArray("zoomIn") << 0.0625f * step << true << true << true;
+    // The image is 400 x 300: it may go down to 1/16, as any image whose longer side
+    // is below 3200 pixels.
+    QTest::newRow("out from 0.07 stops at the lowest")
+        << 0.07f << QByteArray("zoomOut") << 0.0625f << true << false << true;
+    QTest::newRow("in from 15 stops at the highest")
+        << 15.0f << QByteArray("zoomIn") << 16.0f << false << true << true;
     QTest::newRow("out from the highest")
-        << 16.0f << QByteArray("zoomOut") << 15.88f << true << true << true;
+        << 16.0f << QByteArray("zoomOut") << 16.0f / step << true << true << true;
     QTest::newRow("normal view") << 2.5f << QByteArray("normalSize") << 1.0f << true << true
                                  << false;
-    QTest::newRow("in, back to 1.0 exactly")
-        << 0.88f << QByteArray("zoomIn") << 1.0f << true << true << false;
+    QTest::newRow("in, stops on 1.0 on the way")
+        << 0.9f << QByteArray("zoomIn") << 1.0f << true << true << false;
+    QTest::newRow("out, stops on 1.0 on the way")
+        << 1.1f << QByteArray("zoomOut") << 1.0f << true << true << false;
 }
 
 void TestViewCommands::zoomSteps()
@@ -306,10 +315,12 @@ void TestViewCommands::ctrlWheelZoomsAroundThePointer()
     turnWheel(pointer, angleDelta, Qt::ControlModifier);
     QApplication::processEvents();
 
-    // The step of Zoom In and Out per notch, added as they add it.
-    const float expected =
-        qBound(ImageViewer::minZoom, float(double(start) + 0.12 * angleDelta / 120.0),
-               ImageViewer::maxZoom);
+    // The step of Zoom In and Out per notch, as they multiply by it; 100 % is never
+    // passed over.
+    float expected = float(double(start) * std::exp2(angleDelta / 120.0 / 4.0));
+    if ((start < 1.0f && expected > 1.0f) || (start > 1.0f && expected < 1.0f))
+        expected = 1.0f;
+    expected = qBound(ImageViewer::minZoom, expected, ImageViewer::maxZoom);
     QCOMPARE(t.imageViewer()->zoomFactor(), expected);
     const QPointF moved = (imagePointUnder(pointer) - under) * t.imageViewer()->zoomFactor();
     QVERIFY2(qAbs(moved.x()) <= 1.0 && qAbs(moved.y()) <= 1.0,
@@ -353,8 +364,9 @@ void TestViewCommands::statusBarShowsTheZoom_data()
     QTest::addColumn<QString>("shown");
 
     QTest::newRow("normal view") << QByteArray("normalSize") << 2.5f << "100%";
-    QTest::newRow("zoom in") << QByteArray("zoomIn") << 1.0f << "112%";
-    QTest::newRow("zoom out to the lowest") << QByteArray("zoomOut") << 0.1f << "6%";
+    QTest::newRow("zoom in") << QByteArray("zoomIn") << 1.0f << "119%";
+    // 4000 pixels wide: the lowest zoom shows it 200 pixels wide.
+    QTest::newRow("zoom out to the lowest") << QByteArray("zoomOut") << 0.055f << "5%";
     QTest::newRow("zoom to fit") << QByteArray("zoomToFit") << 1.0f << "20%";
 }
 
@@ -393,7 +405,11 @@ void TestViewCommands::zoomToFit_data()
     QTest::newRow("tall image") << QSize(1000, 3000) << 0.2f;
     QTest::newRow("exact fit") << QSize(800, 600) << 1.0f;
     QTest::newRow("tiny image stops at the highest") << QSize(10, 10) << 16.0f;
-    QTest::newRow("huge image stops at the lowest") << QSize(20000, 1000) << 0.0625f;
+    // Panoramas far wider than tall, as a 360-degree one is, fit whole too.
+    QTest::newRow("20 to 1") << QSize(20000, 1000) << 0.04f;
+    QTest::newRow("20 to 1, wider than the window by 60") << QSize(48000, 2400) << 800.0f / 48000;
+    QTest::newRow("50 to 1") << QSize(30000, 600) << 800.0f / 30000;
+    QTest::newRow("1 to 20") << QSize(500, 10000) << 0.06f;
 }
 
 void TestViewCommands::zoomToFit()
@@ -409,11 +425,17 @@ void TestViewCommands::zoomToFit()
     QApplication::processEvents();
 
     QCOMPARE(t.imageViewer()->zoomFactor(), expected);
-    if (expected > ImageViewer::minZoom) {
-        // Within the limits the whole image fits: nothing is left to scroll.
-        QCOMPARE(t.scrollArea()->horizontalScrollBar()->maximum(), 0);
-        QCOMPARE(t.scrollArea()->verticalScrollBar()->maximum(), 0);
-    }
+    // The whole image fits: nothing is left to scroll, and, below the highest zoom,
+    // the image fills one side.
+    QCOMPARE(t.scrollArea()->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(t.scrollArea()->verticalScrollBar()->maximum(), 0);
+    QVERIFY(!t.scrollArea()->horizontalScrollBar()->isVisible());
+    QVERIFY(!t.scrollArea()->verticalScrollBar()->isVisible());
+    const QSizeF shown = QSizeF(imageSize) * double(expected);
+    QVERIFY(expected == ImageViewer::maxZoom || qAbs(shown.width() - 800) < 1 ||
+            qAbs(shown.height() - 600) < 1);
+    // Zoom Out goes no further than the image needs to fit the smallest room.
+    QCOMPARE(t.zoomOutAct()->isEnabled(), expected > t.imageViewer()->lowestZoom());
 }
 
 void TestViewCommands::zoomToFitWithoutImageDoesNothing()

@@ -99,13 +99,21 @@ void ImageViewer::setZoomFactor(float factor)
         update();
         return;
     }
-    m_zoomFactor = qBound(minZoom, factor, maxZoom);
+    m_zoomFactor = qBound(lowestZoom(), factor, maxZoom);
     if (auto *parent = parentWidget())
         resize(parent->size());
     setMinimumSize(int(float(m_image->width()) * m_zoomFactor),
                    int(float(m_image->height()) * m_zoomFactor));
     emit zoomFactorChanged(m_zoomFactor);
     update();
+}
+
+float ImageViewer::lowestZoom() const
+{
+    if (!m_image)
+        return minZoom;
+    const int longest = qMax(m_image->width(), m_image->height());
+    return qMin(minZoom, float(smallestSide) / float(qMax(1, longest)));
 }
 
 float ImageViewer::offsetX() const

@@ -11,7 +11,11 @@ class ImageViewer : public QWidget
     Q_OBJECT
 
 public:
+    // The lowest zoom for an image that shows whole at it; a larger one may go down
+    // until its longer side is smallestSide pixels, so that a 360-degree panorama
+    // of any width fits the window.
     static constexpr float minZoom = 0.0625f;
+    static constexpr int smallestSide = 200;
     static constexpr float maxZoom = 16.0f;
 
     explicit ImageViewer(QWidget *parent);
@@ -24,7 +28,10 @@ public:
     QImage *image() const { return m_image; }
 
     float zoomFactor() const { return m_zoomFactor; }
+    // Clamped between lowestZoom() and maxZoom.
     void setZoomFactor(float factor);
+    // The lowest zoom for the image shown (minZoom without one).
+    float lowestZoom() const;
 
     QPoint mapFromImage(const QPoint &point) const;
     QRect mapFromImage(const QRect &rect) const;
