@@ -5,6 +5,7 @@
 #include "dialogs/stitcherdlg.h"
 #include "mainwindow/imagelistwidget.h"
 #include "mainwindow/photolistdelegate.h"
+#include "mainwindow/stitchclock.h"
 #include "stitching/stitcherthread.h"
 #include "view/draggablescrollarea.h"
 #include "view/imageviewer.h"
@@ -47,6 +48,8 @@ MainWindow::MainWindow()
     disconnect(progressDlg, SIGNAL(canceled()), progressDlg, SLOT(cancel()));
     connect(progressDlg, &QProgressDialog::canceled, this, &MainWindow::cancelStitch);
     connect(this, &MainWindow::stageProgress, this, &MainWindow::threadStage);
+    stitchClock = new StitchClock(this);
+    connect(stitchClock, &StitchClock::ticked, this, &MainWindow::updateBusyLabel);
     // A fresh QProgressDialog shows itself after its minimum duration; it must only
     // appear when a stitch starts.
     progressDlg->reset();

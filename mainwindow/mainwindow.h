@@ -32,6 +32,7 @@ class QToolBar;
 class QUrl;
 class RectTracker;
 class StitcherDlg;
+class StitchClock;
 class StitcherThread;
 
 class MainWindow : public QMainWindow
@@ -53,8 +54,9 @@ public:
 
 signals:
     void progress(int val);
-    // Where the running stitch is: a stage of StitchProgress and its count.
-    void stageProgress(int stage, int done, int total);
+    // Where the running stitch is: a stage of StitchProgress, its count, and the
+    // share of the stage done.
+    void stageProgress(int stage, int done, int total, double fraction);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -91,7 +93,8 @@ private slots:
     void loadingProgressed(int handedOver, int queued);
     void loadingFinished();
     void cancelLoading();
-    void threadStage(int stage, int done, int total);
+    void threadStage(int stage, int done, int total, double fraction);
+    void updateBusyLabel();
     void cancelStitch();
     void clearListMarks();
 
@@ -198,6 +201,9 @@ private:
     StashedResult stashed;
     PhotoListDelegate *photoDelegate = nullptr;
     QPushButton *stitchCancelButton = nullptr;
+    // What the busy dialog says the stitch is doing; the clock adds the time.
+    QString busyStageText;
+    StitchClock *stitchClock = nullptr;
     // Memory one photo or one panorama may take; 0 means what the system has free.
     qint64 memoryBudget = 0;
     ImageLoader *imageLoader = nullptr;

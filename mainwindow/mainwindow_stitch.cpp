@@ -4,6 +4,7 @@
 #include "mainwindow/listentry.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/photolistdelegate.h"
+#include "mainwindow/stitchclock.h"
 #include "stitching/photostitcher.h"
 #include "stitching/stitcherthread.h"
 #include "view/draggablescrollarea.h"
@@ -39,7 +40,9 @@ void MainWindow::stitch()
     progressDlg->installEventFilter(this);
     // Reaching 100 must not hide the dialog while the result is still being built.
     progressDlg->setAutoReset(false);
-    progressDlg->setLabelText(tr("Stitching..."));
+    busyStageText = tr("Stitching...");
+    stitchClock->start();
+    updateBusyLabel();
     progressDlg->setMinimum(0);
     progressDlg->setMaximum(0);
     stitchCancelButton->setEnabled(true);
@@ -99,7 +102,7 @@ void MainWindow::runStitchJob()
     stitcher.setFocalLengths(focals);
     // Emitted on the worker, so the busy dialog hears of it through queued calls.
     stitcher.setStageHandler([this](const StitchProgress::Report &report) {
-        emit stageProgress(int(report.stage), report.done, report.total);
+        emit stageProgress(int(report.stage), report.done, report.total, report.stageFraction);
         emit progress(report.percent);
     });
     PhotoStitcher::Result result = stitcher.stitch(photos);
@@ -155,6 +158,7 @@ void MainWindow::stitchingFinished()
     if (!resultImage && restored)
         restoreZoomActions();
     stitchRunning = false;
+    stitchClock->stop();
     progressDlg->reset();
     if (closeAfterStitch) {
         closeAfterStitch = false;
@@ -291,10 +295,11 @@ void MainWindow::threadProgress(int val)
     progressDlg->setValue(val);
 }
 
-void MainWindow::threadStage(int stage, int done, int total)
+void MainWindow::threadStage(int stage, int done, int total, double fraction)
 {
     if (!stitching() || stitchCancel)
         return;
+    stitchClock->report(StitchProgress::Stage(stage), fraction);
     QString text;
     switch (StitchProgress::Stage(stage)) {
     case StitchProgress::Stage::Features:
@@ -317,6 +322,16 @@ void MainWindow::threadStage(int stage, int done, int total)
         text = tr("Stitching...");
         break;
     }
+    busyStageText = text;
+    updateBusyLabel();
+}
+
+// What the stitch is doing, and below it the time it has taken and has left.
+void MainWindow::updateBusyLabel()
+{
+    if (!stitching() || stitchCancel)
+        return;
+    const QString text = busyStageText + '\n' + stitchClock->text();
     if (progressDlg->labelText() != text)
         progressDlg->setLabelText(text);
 }

@@ -2,6 +2,7 @@
 // dialog and its progress, the worker, and what the window shows afterwards.
 
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/stitchclock.h"
 #include "mainwindowtester.h"
 #include "shell/startup.h"
 
@@ -127,6 +128,10 @@ private slots:
     void failureAfterSuccessKeepsThePanorama();
     void surfaces_data();
     void surfaces();
+    void timeLeftOnceItCanBeSaid_data();
+    void timeLeftOnceItCanBeSaid();
+    void durationsReadAsAClock_data();
+    void durationsReadAsAClock();
 
 private:
     void load(const QString &set);
@@ -258,6 +263,8 @@ void TestStitchFlow::progressIsRealAndMonotonic()
     const QRegularExpression stageLabel(
         "^(Stitching\\.\\.\\.|Finding features \\([1-3] of 3\\)|Matching photos|"
         "Estimating cameras|Finding seams|Blending \\([1-3] of 3\\))$");
+    // Below the stage, the time: "Elapsed 0:03", later with "about 0:10 left".
+    const QRegularExpression timeLabel("^Elapsed \\d+:\\d\\d(, about \\d+:\\d\\d left)?$");
     for (int run = 0; run < 2; ++run) {
         seen.clear();
         t.stitchAct()->trigger();
@@ -275,11 +282,13 @@ void TestStitchFlow::progressIsRealAndMonotonic()
             QCOMPARE(s.minimum, 0);
             QCOMPARE(s.maximum, 100);
             QVERIFY2(s.value >= last, qPrintable(QString("%1 after %2").arg(s.value).arg(last)));
-            QVERIFY2(stageLabel.match(s.label).hasMatch(), qPrintable(s.label));
+            const QString stage = s.label.section('\n', 0, 0);
+            QVERIFY2(stageLabel.match(stage).hasMatch(), qPrintable(s.label));
+            QVERIFY2(timeLabel.match(s.label.section('\n', 1)).hasMatch(), qPrintable(s.label));
             QVERIFY(s.visible);
             last = s.value;
             distinct << s.value;
-            labels << s.label;
+            labels << stage;
         }
         QCOMPARE(last, 100);
         QVERIFY(distinct.size() >= 3);
@@ -475,6 +484,47 @@ void TestStitchFlow::surfaces()
     QVERIFY(pano.width() > 400);
     QCOMPARE(t.imageViewer()->image(), t.resultImage());
     QVERIFY(t.rectTracker()->isVisible());
+}
+
+void TestStitchFlow::timeLeftOnceItCanBeSaid_data()
+{
+    QTest::addColumn<double>("stageSeconds");
+    QTest::addColumn<double>("share");
+    QTest::addColumn<double>("left"); // negative: nothing said
+
+    QTest::newRow("a quarter in 10 s") << 10.0 << 0.25 << 30.0;
+    QTest::newRow("half in 40 s") << 40.0 << 0.5 << 40.0;
+    QTest::newRow("done") << 12.0 << 1.0 << 0.0;
+    // Too early: the pace is not known yet.
+    QTest::newRow("a moment in") << 1.0 << 0.5 << -1.0;
+    QTest::newRow("almost nothing done") << 20.0 << 0.01 << -1.0;
+    QTest::newRow("nothing done") << 20.0 << 0.0 << -1.0;
+}
+
+// The time left goes by blending's own pace, once it has one.
+void TestStitchFlow::timeLeftOnceItCanBeSaid()
+{
+    QFETCH(double, stageSeconds);
+    QFETCH(double, share);
+    QFETCH(double, left);
+    QCOMPARE(StitchClock::secondsLeft(stageSeconds, share), left);
+}
+
+void TestStitchFlow::durationsReadAsAClock_data()
+{
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("nothing") << 0.0 << "0:00";
+    QTest::newRow("a part of a second counts whole") << 6.2 << "0:07";
+    QTest::newRow("a minute") << 65.0 << "1:05";
+    QTest::newRow("an hour") << 3723.0 << "1:02:03";
+}
+
+void TestStitchFlow::durationsReadAsAClock()
+{
+    QFETCH(double, seconds);
+    QFETCH(QString, shown);
+    QCOMPARE(StitchClock::duration(seconds), shown);
 }
 
 QTEST_MAIN(TestStitchFlow)

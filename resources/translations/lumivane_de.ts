@@ -458,4 +458,15 @@ Möchten Sie es abbrechen und schließen?</translation>
         <translation>Nicht im Panorama</translation>
     </message>
 </context>
+<context>
+    <name>StitchClock</name>
+    <message>
+        <source>Elapsed %1</source>
+        <translation>Vergangen: %1</translation>
+    </message>
+    <message>
+        <source>%1, about %2 left</source>
+        <translation>%1, noch etwa %2</translation>
+    </message>
+</context>
 </TS>

@@ -457,4 +457,15 @@ Do you want to cancel it and close?</source>
         <translation>パノラマに含まれていません</translation>
     </message>
 </context>
+<context>
+    <name>StitchClock</name>
+    <message>
+        <source>Elapsed %1</source>
+        <translation>経過 %1</translation>
+    </message>
+    <message>
+        <source>%1, about %2 left</source>
+        <translation>%1、残り約 %2</translation>
+    </message>
+</context>
 </TS>

@@ -442,4 +442,15 @@ Wilt u dit annuleren en afsluiten?</translation>
         <translation>Niet in het panorama</translation>
     </message>
 </context>
+<context>
+    <name>StitchClock</name>
+    <message>
+        <source>Elapsed %1</source>
+        <translation>Verstreken: %1</translation>
+    </message>
+    <message>
+        <source>%1, about %2 left</source>
+        <translation>%1, nog ongeveer %2</translation>
+    </message>
+</context>
 </TS>

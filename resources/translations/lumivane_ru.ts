@@ -459,4 +459,15 @@ Do you want to cancel it and close?</source>
         <translation>Не в панораме</translation>
     </message>
 </context>
+<context>
+    <name>StitchClock</name>
+    <message>
+        <source>Elapsed %1</source>
+        <translation>Прошло %1</translation>
+    </message>
+    <message>
+        <source>%1, about %2 left</source>
+        <translation>%1, осталось около %2</translation>
+    </message>
+</context>
 </TS>
