@@ -124,6 +124,10 @@ MainWindow::MainWindow()
     createLoading();
 
     statusBar()->showMessage(tr("Ready"));
+    sizeLabel = new QLabel(this);
+    sizeLabel->setContentsMargins(6, 0, 6, 0);
+    sizeLabel->hide();
+    statusBar()->addPermanentWidget(sizeLabel);
     zoomLabel = new QLabel(this);
     zoomLabel->setContentsMargins(6, 0, 6, 0);
     zoomLabel->hide();
@@ -134,6 +138,7 @@ MainWindow::MainWindow()
     const QStringList pictures =
         QStandardPaths::standardLocations(QStandardPaths::PicturesLocation);
     setWindowFilePath(pictures.isEmpty() ? QString() : pictures.first());
+    updateTitle();
 }
 
 MainWindow::~MainWindow()
@@ -183,7 +188,11 @@ void MainWindow::createActions()
 
     saveAsAct = createAction(tr("Save As..."), tr("Save the image under a new name"),
                              ":/img/save.png", ":/img/save-disabled.png");
-    saveAsAct->setShortcuts(QKeySequence::SaveAs);
+    // Not every desktop binds Save As; where none does, the key most of them use.
+    const QList<QKeySequence> saveAsKeys = QKeySequence::keyBindings(QKeySequence::SaveAs);
+    saveAsAct->setShortcuts(
+        saveAsKeys.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}
+                             : saveAsKeys);
     saveAsAct->setEnabled(false);
     connect(saveAsAct, &QAction::triggered, this, &MainWindow::saveAs);
 
@@ -313,6 +322,7 @@ void MainWindow::updateActions()
     copyAct->setEnabled(hasImage);
     rectTracker->setVisible(hasImage);
     zoomLabel->setVisible(hasImage);
+    updateSizeLabel();
     zoomInAct->setEnabled(hasImage);
     zoomOutAct->setEnabled(hasImage);
     normalSizeAct->setEnabled(hasImage);

@@ -139,6 +139,10 @@ private:
     bool saveFile(const QString &fileName, int quality);
     void setCurrentFile(const QString &fileName);
     bool maybeSave();
+    QImage framedPanorama() const;
+    QString suggestedSaveName() const;
+    void updateTitle();
+    void updateSizeLabel();
     void centerView();
     void zoomKeeping(float factor, const QPointF &viewerPoint);
     QPointF shownCentre() const;
@@ -163,6 +167,7 @@ private:
     QDockWidget *imagesDock = nullptr;
     QLabel *photoCountLabel = nullptr;
     QLabel *zoomLabel = nullptr;
+    QLabel *sizeLabel = nullptr;
     RectTracker *rectTracker = nullptr;
     DraggableScrollArea *scrollArea = nullptr;
     ImageViewer *imageViewer = nullptr;
@@ -181,6 +186,18 @@ private:
     QString resultSourceFile;
     PhotoMetadata resultMetadata;
     PanoramaWriter panoramaWriter;
+    // The file the shown panorama was last saved to; empty while it never was. The
+    // window's title names it.
+    QString documentFile;
+    // The framed part of the panorama whose save failed, kept with what it was cut
+    // from: trying again writes the bytes the writer kept for it.
+    struct FramedCut
+    {
+        QImage image;
+        qint64 source = 0; // the panorama's cacheKey()
+        QRect frame;
+    };
+    FramedCut unsavedCut;
     // Written by the worker with the result: the stitch was cancelled, what became of
     // each list entry (PhotoStitcher::Fate), and the crop the panorama should start on.
     bool stitchCancelled = false;
@@ -196,6 +213,7 @@ private:
         float zoom = 1.0f;
         QPoint scroll;
         bool modified = false;
+        QString documentFile;
         std::array<bool, 3> zoomActions = {}; // Zoom In, Zoom Out, Normal View enabled
     };
     StashedResult stashed;

@@ -45,6 +45,9 @@ void MainWindow::photoLoaded(const ImageLoader::Loaded &photo)
 
 void MainWindow::loadingProgressed(int handedOver, int queued)
 {
+    // Not ready while photos are still arriving; the loading status says what goes on.
+    if (statusBar()->currentMessage() == tr("Ready"))
+        statusBar()->clearMessage();
     stopLoadingAct->setEnabled(true);
     loadingStatus->setProgress(tr("Loading photos: %1 of %2").arg(handedOver).arg(queued),
                                handedOver, queued);
@@ -56,6 +59,8 @@ void MainWindow::loadingFinished()
     stopLoadingAct->setEnabled(false);
     loadingStatus->end();
     updateListActions();
+    if (statusBar()->currentMessage().isEmpty())
+        statusBar()->showMessage(tr("Ready"));
 }
 
 void MainWindow::cancelLoading()

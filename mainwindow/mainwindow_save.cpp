@@ -1,4 +1,5 @@
-// Saving, the clipboard, closing the result and the window's close request.
+// Saving, the clipboard, closing the result and the window's close request, and
+// the title that names the panorama being worked on.
 
 #include "dialogs/qualitydlg.h"
 #include "mainwindow/mainwindow.h"
@@ -6,6 +7,8 @@
 
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -28,11 +31,11 @@ bool MainWindow::saveAs()
             .join(";;");
     QString selectedFilter = jpegFilter;
     const QString caption = tr("Save As");
+    const QString suggested = suggestedSaveName();
     const QString fileName =
         saveFileNameProvider
-            ? saveFileNameProvider(this, caption, windowFilePath(), filters, &selectedFilter)
-            : QFileDialog::getSaveFileName(this, caption, windowFilePath(), filters,
-                                           &selectedFilter);
+            ? saveFileNameProvider(this, caption, suggested, filters, &selectedFilter)
+            : QFileDialog::getSaveFileName(this, caption, suggested, filters, &selectedFilter);
     if (fileName.isEmpty())
         return false;
 
@@ -44,17 +47,53 @@ bool MainWindow::saveAs()
     return saveFile(fileName, qualityDlg->slider->value());
 }
 
+// The file dialog starts on the file the panorama was saved to; before that, on a
+// name made from its first photo's, in the folder the dialogs start in.
+QString MainWindow::suggestedSaveName() const
+{
+    if (!documentFile.isEmpty())
+        return documentFile;
+    const QString photo = QFileInfo(resultSourceFile).completeBaseName();
+    if (photo.isEmpty())
+        return windowFilePath();
+    const QFileInfo start(windowFilePath());
+    const QString name = photo + QStringLiteral("-panorama.jpg");
+    if (windowFilePath().isEmpty())
+        return name;
+    return QDir(start.isDir() ? start.filePath() : start.path()).filePath(name);
+}
+
+// What Save As and Copy write: the part of the panorama that the crop rectangle
+// frames, as the window shows it; the whole panorama when the rectangle covers it.
+QImage MainWindow::framedPanorama() const
+{
+    const QImage *image = imageViewer->image();
+    if (!image)
+        return QImage();
+    const QRect frame = cropRect & image->rect();
+    if (frame.isEmpty() || frame == image->rect())
+        return *image;
+    if (unsavedCut.source == image->cacheKey() && unsavedCut.frame == frame)
+        return unsavedCut.image;
+    return image->copy(frame);
+}
+
 bool MainWindow::saveFile(const QString &fileName, int quality)
 {
     // The window can stay marked modified after a failed stitch dropped the image;
     // there is nothing to write then, and that must not pass for a save.
-    const QImage *image = imageViewer->image();
-    // A file that could not be written keeps its encoded bytes for the next try.
-    if (!image || !panoramaWriter.save(*image, fileName, quality, resultMetadata)) {
+    const QImage framed = framedPanorama();
+    // A file that could not be written keeps its encoded bytes for the next try,
+    // and the cut they were made from with them.
+    if (framed.isNull() || !panoramaWriter.save(framed, fileName, quality, resultMetadata)) {
+        if (!framed.isNull() && framed.cacheKey() != imageViewer->image()->cacheKey())
+            unsavedCut = {framed, imageViewer->image()->cacheKey(),
+                          cropRect & imageViewer->image()->rect()};
         QMessageBox::warning(this, QString(), tr("Cannot write file %1.").arg(fileName),
                              QMessageBox::Ok, QMessageBox::NoButton);
         return false;
     }
+    unsavedCut = FramedCut();
     setCurrentFile(fileName);
     statusBar()->showMessage(tr("File saved"), 2000);
     return true;
@@ -64,6 +103,23 @@ void MainWindow::setCurrentFile(const QString &fileName)
 {
     setWindowModified(false);
     setWindowFilePath(QFileInfo(fileName).canonicalFilePath());
+    documentFile = windowFilePath();
+    updateTitle();
+}
+
+// The one place the title is made: the program's name, and once there is a
+// panorama its file's name ("Untitled panorama" before it was saved) with the
+// toolkit's mark for unsaved changes.
+void MainWindow::updateTitle()
+{
+    const QString program = QCoreApplication::applicationName();
+    if (!imageViewer->image()) {
+        setWindowTitle(program);
+        return;
+    }
+    const QString document =
+        documentFile.isEmpty() ? tr("Untitled panorama") : QFileInfo(documentFile).fileName();
+    setWindowTitle(document + QStringLiteral("[*] \u2014 ") + program);
 }
 
 bool MainWindow::maybeSave()
@@ -73,9 +129,12 @@ bool MainWindow::maybeSave()
     if (!isWindowModified() || !imageViewer->image())
         return true;
 
-    QMessageBox box(QMessageBox::Question, QString(),
-                    tr("The image has been modified.\nDo you want to save your changes?"),
-                    QMessageBox::NoButton, this);
+    // A panorama that was never saved is not a modified file; say what is at stake.
+    const QString question =
+        documentFile.isEmpty()
+            ? tr("The panorama has not been saved.\nDo you want to save it?")
+            : tr("The image has been modified.\nDo you want to save your changes?");
+    QMessageBox box(QMessageBox::Question, QString(), question, QMessageBox::NoButton, this);
     QPushButton *yesButton = box.addButton(tr("Yes"), QMessageBox::ActionRole);
     QPushButton *noButton = box.addButton(tr("No"), QMessageBox::ActionRole);
     QPushButton *cancelButton = box.addButton(tr("Cancel"), QMessageBox::ActionRole);
@@ -94,14 +153,16 @@ void MainWindow::closeImage()
         return;
     imageViewer->setImage(nullptr);
     panoramaWriter.forget();
+    unsavedCut = FramedCut();
     setCurrentFile(QString());
     updateActions();
 }
 
 void MainWindow::copyToClipboard()
 {
-    if (const QImage *image = imageViewer->image())
-        QGuiApplication::clipboard()->setImage(*image, QClipboard::Clipboard);
+    const QImage framed = framedPanorama();
+    if (!framed.isNull())
+        QGuiApplication::clipboard()->setImage(framed, QClipboard::Clipboard);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

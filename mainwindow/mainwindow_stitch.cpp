@@ -155,6 +155,7 @@ void MainWindow::stitchingFinished()
         }
     }
     updateActions();
+    updateTitle();
     if (!resultImage && restored)
         restoreZoomActions();
     stitchRunning = false;
@@ -172,6 +173,8 @@ void MainWindow::showNewResult()
     imageViewer->setImage(resultImage);
     rectTracker->show();
     zoomToFit();
+    // A new panorama, not yet saved anywhere.
+    documentFile.clear();
     setWindowModified(true);
     markLeftOutPhotos();
     startCrop();
@@ -191,6 +194,7 @@ void MainWindow::startCrop()
                                 "keep less than half of it.");
     }
     rectTracker->setTrackRect(imageViewer->mapFromImage(cropRect));
+    updateSizeLabel();
     statusBar()->showMessage(message);
 }
 
@@ -245,6 +249,7 @@ void MainWindow::stashResult()
     stashed.scroll = QPoint(scrollArea->horizontalScrollBar()->value(),
                             scrollArea->verticalScrollBar()->value());
     stashed.modified = isWindowModified();
+    stashed.documentFile = documentFile;
     stashed.zoomActions = {zoomInAct->isEnabled(), zoomOutAct->isEnabled(),
                            normalSizeAct->isEnabled()};
     stashed.image = imageViewer->takeImage();
@@ -262,6 +267,7 @@ bool MainWindow::restoreStashedResult()
     scrollArea->verticalScrollBar()->setValue(stashed.scroll.y());
     rectTracker->setTrackRect(imageViewer->mapFromImage(cropRect));
     setWindowModified(stashed.modified);
+    documentFile = stashed.documentFile;
     return true;
 }
 
@@ -280,6 +286,7 @@ void MainWindow::discardStashedResult()
     stashed.image = nullptr;
     // Bytes kept from a failed save belong to the panorama that has just gone.
     panoramaWriter.forget();
+    unsavedCut = FramedCut();
 }
 
 void MainWindow::threadProgress(int val)

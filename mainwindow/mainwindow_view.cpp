@@ -116,6 +116,27 @@ void MainWindow::rectChanged(const QRect &)
     if (cropRect.bottom() < cropRect.top())
         cropRect.setBottom(cropRect.top());
     rectTracker->setTrackRect(imageViewer->mapFromImage(cropRect));
+    updateSizeLabel();
+}
+
+// The size that Save As would write, and the whole panorama's when the crop
+// rectangle frames less of it.
+void MainWindow::updateSizeLabel()
+{
+    const QImage *image = imageViewer->image();
+    sizeLabel->setVisible(image != nullptr);
+    if (!image)
+        return;
+    const QRect frame = cropRect & image->rect();
+    if (frame.isEmpty() || frame == image->rect()) {
+        sizeLabel->setText(tr("%1 × %2 pixels").arg(image->width()).arg(image->height()));
+        return;
+    }
+    sizeLabel->setText(tr("%1 × %2 of %3 × %4 pixels")
+                           .arg(frame.width())
+                           .arg(frame.height())
+                           .arg(image->width())
+                           .arg(image->height()));
 }
 
 void MainWindow::viewerResized()
@@ -142,6 +163,7 @@ void MainWindow::crop()
     cropRect = cropped->rect();
     rectTracker->setTrackRect(imageViewer->mapFromImage(cropRect));
     rectTracker->show();
+    updateSizeLabel();
     // The cropped panorama is not the one saved: closing must ask before dropping it.
     setWindowModified(true);
 }

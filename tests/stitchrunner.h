@@ -24,7 +24,7 @@ public:
         bool finished = false; // the window took the result back within the time
         QImage *result = nullptr;
         QStringList messages;
-        int unsavedQuestions = 0; // "The image has been modified..." answered No
+        int unsavedQuestions = 0; // "The panorama has not been saved..." answered No
         bool busyUpDuringMessage = true;
     };
 
@@ -57,7 +57,9 @@ private:
         if (!modal || !modal->isVisible() || modal == t.progressDlg())
             return;
         if (auto *box = qobject_cast<QMessageBox *>(modal);
-            box && !t.progressDlg()->isVisible() && box->text().startsWith("The image has")) {
+            box && !t.progressDlg()->isVisible() &&
+            (box->text().startsWith("The panorama has not been saved") ||
+             box->text().startsWith("The image has been modified"))) {
             ++current.unsavedQuestions;
             for (QAbstractButton *button : box->buttons())
                 if (button->text() == "No")

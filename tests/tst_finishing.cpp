@@ -547,7 +547,7 @@ void TestFinishing::questionBeforeStitch()
     startStitch(driver, answer);
     QTRY_VERIFY_WITH_TIMEOUT(!t.stitching(), 180000);
     QCOMPARE(driver.seen().first().text,
-             QString("The image has been modified.\nDo you want to save your changes?"));
+             QString("The panorama has not been saved.\nDo you want to save it?"));
     QCOMPARE(driver.classNames().size(), stitches ? 2 : 1);
     QCOMPARE(QFile::exists(tmp->filePath("pano.png")), saved);
     QCOMPARE(t.imageViewer()->image() != first, stitches);

@@ -137,9 +137,13 @@ void TestMainWindow::actions_data()
     QTest::newRow("clear") << "clearListAct"
                            << "Clear List"
                            << "Remove all files from the list" << false << none;
+    // Where the desktop binds no key to Save As, the key most of them use.
+    const QList<KS> saveAs = all(KS::SaveAs).isEmpty()
+                                 ? QList<KS>{KS(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}
+                                 : all(KS::SaveAs);
     QTest::newRow("saveAs") << "saveAsAct"
                             << "Save As..."
-                            << "Save the image under a new name" << false << all(KS::SaveAs);
+                            << "Save the image under a new name" << false << saveAs;
     QTest::newRow("close") << "closeAct"
                            << "Close"
                            << "Close this image" << false << QList<KS>{KS(KS::Close)};
@@ -416,6 +420,8 @@ void TestMainWindow::everyKeyHasOneAction()
     }
     for (const char *key : {"Ctrl+O", "Ctrl+Return", "Ctrl+Shift+X", "Del", "Ctrl+C"})
         QVERIFY2(owner.contains(QKeySequence(key)), key);
+    // Save As has a key on every desktop.
+    QVERIFY(!MainWindowTester(window).saveAsAct()->shortcuts().isEmpty());
 }
 
 void TestMainWindow::deleteBelongsToTheList()

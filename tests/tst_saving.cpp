@@ -14,7 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QImageReader>
 #include <QImageWriter>
+#include <QLabel>
 #include <QPointer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -143,7 +145,9 @@ private slots:
     void overwriteReplacesFile();
     void currentFileIsCanonical();
     void fileSavedMessageExpires();
-    void titleShowsNameAndMarker();
+    void titleOverTheLifeOfAPanorama();
+    void saveAndCopyWriteTheCropRectangle_data();
+    void saveAndCopyWriteTheCropRectangle();
     void modifiedWithoutImage();
     void closePrompt_data();
     void closePrompt();
@@ -165,6 +169,8 @@ private:
     QStringList entries(const QString &dir) const;
     int storedQuality() const;
     void stitch(const QString &set);
+    void stitchFolder(const QString &folder);
+    void stitchAndWait(const QString &folder);
 
     struct FileDialogCall
     {
@@ -788,24 +794,113 @@ void TestSaving::fileSavedMessageExpires()
     QCOMPARE(window->statusBar()->currentMessage(), QString());
 }
 
-void TestSaving::titleShowsNameAndMarker()
+// The title names the program, then the panorama ("Untitled panorama" until it is
+// saved, its file's name after) with the mark for unsaved changes; the save dialog
+// offers a name made from the first photo's; the status bar gives the size.
+void TestSaving::titleOverTheLifeOfAPanorama()
 {
+    MainWindowTester t(window);
+    window->resize(1000, 700);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    showResult(patternImage());
-    answerFileDialog(path("pano.png"), pngFilter);
-    saveAs();
-    QCOMPARE(window->windowHandle()->title(), QString("pano.png"));
+    const auto title = [this] { return window->windowHandle()->title(); };
+    QCOMPARE(title(), QString("Lumivane"));
 
-    // A new stitch marks the window modified under the old name.
-    window->setWindowModified(true);
-    QCOMPARE(window->windowHandle()->title(), QString("pano.png*"));
+    stitchAndWait(QString(LUMIVANE_DATA_DIR) + "/real/hill");
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(title(), QString("Untitled panorama* \u2014 Lumivane"));
+    const QSize pano = t.imageViewer()->image()->size();
+    const QRect frame = t.cropRect();
+    QVERIFY(frame != QRect(QPoint(0, 0), pano));
+    QStringList shown;
+    for (QLabel *label : window->statusBar()->findChildren<QLabel *>())
+        shown << label->text();
+    QVERIFY2(shown.contains(QString("%1 × %2 of %3 × %4 pixels")
+                                .arg(frame.width())
+                                .arg(frame.height())
+                                .arg(pano.width())
+                                .arg(pano.height())),
+             qPrintable(shown.join(" | ")));
 
+    answerFileDialog(path("hill panorama.png"), pngFilter);
+    QVERIFY(saveAs());
+    QCOMPARE(QFileInfo(fileDialogCalls.last().dir).fileName(), QString("1-panorama.jpg"));
+    QCOMPARE(title(), QString("hill panorama.png \u2014 Lumivane"));
+
+    // A crop is an unsaved change under the same name; the next dialog opens on it.
+    t.cropAct()->trigger();
+    QCOMPARE(title(), QString("hill panorama.png* \u2014 Lumivane"));
+    answerFileDialog(QString(), QString());
+    QVERIFY(!saveAs());
+    QCOMPARE(fileDialogCalls.last().dir, QFileInfo(path("hill panorama.png")).canonicalFilePath());
+
+    // Closing a saved panorama that changed asks about the changes.
     ModalDriver driver;
     driver.then(ModalDriver::click("No"));
     QMetaObject::invokeMethod(window, "closeImage");
-    QCOMPARE(window->windowFilePath(), QString());
-    QVERIFY(!window->windowHandle()->title().contains("pano.png"));
+    QCOMPARE(driver.seen().first().text,
+             QString("The image has been modified.\nDo you want to save your changes?"));
+    QCOMPARE(title(), QString("Lumivane"));
+}
+
+void TestSaving::saveAndCopyWriteTheCropRectangle_data()
+{
+    QTest::addColumn<bool>("cropToFilledArea");
+    QTest::newRow("the crop starts on the filled area") << true;
+    QTest::newRow("the crop starts on the whole panorama") << false;
+}
+
+// What the window shows framed is what Save As and Copy write: after a stitch the
+// crop rectangle holds only photo pixels, and the saved file has no black border.
+// Crop is not needed first. With the filled-area crop off, the whole panorama.
+void TestSaving::saveAndCopyWriteTheCropRectangle()
+{
+    QFETCH(bool, cropToFilledArea);
+    MainWindowTester t(window);
+    t.stitcherDlg()->setCropToFilledArea(cropToFilledArea);
+    // boat's photos at a quarter of their size, to stitch in seconds.
+    for (int i = 1; i <= 6; ++i) {
+        QImageReader reader(QString(LUMIVANE_DATA_DIR "/real/boat/boat%1.jpg").arg(i));
+        reader.setScaledSize(reader.size() / 4);
+        QVERIFY(reader.read().save(path(QString("boat%1.jpg").arg(i)), "JPEG", 95));
+    }
+    stitchAndWait(tmp->path());
+    if (QTest::currentTestFailed())
+        return;
+    const QImage panorama = *t.imageViewer()->image();
+    const QRect frame = t.cropRect();
+    QCOMPARE(frame == panorama.rect(), !cropToFilledArea);
+
+    answerFileDialog(path("boat.png"), pngFilter);
+    QVERIFY(saveAs());
+    const QImage saved = QImage(path("boat.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage expected = panorama.copy(frame).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(saved, expected);
+    // Black along the edges is the panorama's empty border; inside the filled area
+    // a photo pixel is rarely pure black.
+    int black = 0, edge = 0;
+    const auto look = [&](int x, int y) {
+        ++edge;
+        black += saved.pixel(x, y) == qRgb(0, 0, 0);
+    };
+    for (int x = 0; x < saved.width(); ++x) {
+        look(x, 0);
+        look(x, saved.height() - 1);
+    }
+    for (int y = 0; y < saved.height(); ++y) {
+        look(0, y);
+        look(saved.width() - 1, y);
+    }
+    if (cropToFilledArea)
+        QVERIFY2(black * 100 < edge, qPrintable(QString("%1 of %2").arg(black).arg(edge)));
+    else
+        QVERIFY2(black * 10 > edge, qPrintable(QString("%1 of %2").arg(black).arg(edge)));
+    // The panorama in the window is still whole: Crop is what cuts it.
+    QCOMPARE(t.imageViewer()->image()->size(), panorama.size());
+
+    t.copyAct()->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), expected);
 }
 
 // A failed stitch after an unsaved result leaves the flag set with nothing to save.
@@ -913,8 +1008,8 @@ void TestSaving::closePrompt()
     QVERIFY(driver.allAnswered());
     QCOMPARE(driver.classNames(), dialogs);
     const ModalDriver::Seen &prompt = driver.seen().first();
-    QCOMPARE(prompt.text,
-             QString("The image has been modified.\nDo you want to save your changes?"));
+    // The panorama was never saved: the question says so.
+    QCOMPARE(prompt.text, QString("The panorama has not been saved.\nDo you want to save it?"));
     QCOMPARE(prompt.title, QString());
     QCOMPARE(prompt.buttons, (QStringList{"Yes", "No", "Cancel"}));
     const bool written = proceeds && !fileName.isEmpty();
@@ -980,8 +1075,23 @@ void TestSaving::closeWithoutChangesAsksNothing()
 // Starts a real stitch of a shared photo set and returns while it runs.
 void TestSaving::stitch(const QString &set)
 {
+    stitchFolder(QString(LUMIVANE_DATA_DIR) + "/real/" + set);
+}
+
+void TestSaving::stitchAndWait(const QString &folder)
+{
+    stitchFolder(folder);
+    if (QTest::currentTestFailed())
+        return;
     MainWindowTester t(window);
-    const QDir folder(QString(LUMIVANE_DATA_DIR) + "/real/" + set);
+    QTRY_VERIFY_WITH_TIMEOUT(!t.progressDlg()->isVisible(), 180000);
+    QVERIFY(t.imageViewer()->image());
+}
+
+void TestSaving::stitchFolder(const QString &path)
+{
+    MainWindowTester t(window);
+    const QDir folder(path);
     const QStringList photos = folder.entryList({"*.jpg"}, QDir::Files, QDir::Name);
     QVERIFY(photos.size() >= 2);
     for (const QString &photo : photos)

@@ -446,7 +446,7 @@ void TestStitchFlow::failureAfterSuccessKeepsThePanorama()
 
     // First the question about the unsaved panorama (answered No: go on), then the failure.
     QCOMPARE(watcher.boxes.size(), 2);
-    QVERIFY(watcher.boxes.first().text.startsWith("The image has been modified."));
+    QVERIFY(watcher.boxes.first().text.startsWith("The panorama has not been saved."));
     QCOMPARE(watcher.boxes.last().text, QString("Cannot stitch, not enough key points."));
     QVERIFY(!t.resultImage());
     QCOMPARE(t.imageViewer()->image(), result);

@@ -400,6 +400,20 @@ Möchten Sie es abbrechen und schließen?</translation>
         <source>The help page is not installed.</source>
         <translation>Die Hilfeseite ist nicht installiert.</translation>
     </message>
+    <message>
+        <source>Untitled panorama</source>
+        <translation>Unbenanntes Panorama</translation>
+    </message>
+    <message>
+        <source>The panorama has not been saved.
+Do you want to save it?</source>
+        <translation>Das Panorama wurde noch nicht gespeichert.
+Möchten Sie es speichern?</translation>
+    </message>
+    <message>
+        <source>%1 × %2 of %3 × %4 pixels</source>
+        <translation>%1 × %2 von %3 × %4 Pixel</translation>
+    </message>
 </context>
 <context>
     <name>QualityDlg</name>

@@ -399,6 +399,20 @@ Do you want to cancel it and close?</source>
         <source>The help page is not installed.</source>
         <translation>ヘルプページがインストールされていません。</translation>
     </message>
+    <message>
+        <source>Untitled panorama</source>
+        <translation>無題のパノラマ</translation>
+    </message>
+    <message>
+        <source>The panorama has not been saved.
+Do you want to save it?</source>
+        <translation>パノラマはまだ保存されていません。
+保存しますか?</translation>
+    </message>
+    <message>
+        <source>%1 × %2 of %3 × %4 pixels</source>
+        <translation>%3 × %4 ピクセル中 %1 × %2</translation>
+    </message>
 </context>
 <context>
     <name>QualityDlg</name>

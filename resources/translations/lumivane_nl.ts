@@ -384,6 +384,20 @@ Wilt u dit annuleren en afsluiten?</translation>
         <source>The help page is not installed.</source>
         <translation>De helppagina is niet geïnstalleerd.</translation>
     </message>
+    <message>
+        <source>Untitled panorama</source>
+        <translation>Naamloos panorama</translation>
+    </message>
+    <message>
+        <source>The panorama has not been saved.
+Do you want to save it?</source>
+        <translation>Het panorama is nog niet opgeslagen.
+Wilt u het opslaan?</translation>
+    </message>
+    <message>
+        <source>%1 × %2 of %3 × %4 pixels</source>
+        <translation>%1 × %2 van %3 × %4 pixels</translation>
+    </message>
 </context>
 <context>
     <name>QualityDlg</name>

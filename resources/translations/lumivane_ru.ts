@@ -401,6 +401,20 @@ Do you want to cancel it and close?</source>
         <source>The help page is not installed.</source>
         <translation>Страница справки не установлена.</translation>
     </message>
+    <message>
+        <source>Untitled panorama</source>
+        <translation>Панорама без названия</translation>
+    </message>
+    <message>
+        <source>The panorama has not been saved.
+Do you want to save it?</source>
+        <translation>Панорама ещё не сохранена.
+Сохранить её?</translation>
+    </message>
+    <message>
+        <source>%1 × %2 of %3 × %4 pixels</source>
+        <translation>%1 × %2 из %3 × %4 пикселей</translation>
+    </message>
 </context>
 <context>
     <name>QualityDlg</name>
