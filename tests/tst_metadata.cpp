@@ -349,8 +349,9 @@ void TestMetadata::savedPanoramaFromTheWindow()
     QCOMPARE(exif.model, QString("Canon EOS 40D"));
     QCOMPARE(exif.dateTaken, QString("2011:04:22 06:58:14"));
     QCOMPARE(exif.icc, QColorSpace(QColorSpace::AdobeRgb).iccProfile());
+    // What the crop rectangle frames is what is written.
     const QImage back(file(name));
-    QCOMPARE(back.size(), t.resultImage()->size());
+    QCOMPARE(back.size(), t.cropRect().size());
     QCOMPARE(back.colorSpace(), QColorSpace(QColorSpace::AdobeRgb));
 }
 
