@@ -12,8 +12,10 @@
 #include "view/recttracker.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDockWidget>
 #include <QDragEnterEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -135,9 +137,12 @@ MainWindow::MainWindow()
 
     readSettings();
 
+    // The dialogs start in the user's pictures; where that folder does not exist, a
+    // file dialog would offer its name as a file to open, so they start at home.
     const QStringList pictures =
         QStandardPaths::standardLocations(QStandardPaths::PicturesLocation);
-    setWindowFilePath(pictures.isEmpty() ? QString() : pictures.first());
+    const bool hasPictures = !pictures.isEmpty() && QFileInfo(pictures.first()).isDir();
+    setWindowFilePath(hasPictures ? pictures.first() : QDir::homePath());
     updateTitle();
 }
 

@@ -48,7 +48,8 @@ bool MainWindow::saveAs()
 }
 
 // The file dialog starts on the file the panorama was saved to; before that, on a
-// name made from its first photo's, in the folder the dialogs start in.
+// name made from its first photo's, beside that photo: that is where a user
+// looks for it, whichever folder the dialogs last showed.
 QString MainWindow::suggestedSaveName() const
 {
     if (!documentFile.isEmpty())
@@ -56,11 +57,8 @@ QString MainWindow::suggestedSaveName() const
     const QString photo = QFileInfo(resultSourceFile).completeBaseName();
     if (photo.isEmpty())
         return windowFilePath();
-    const QFileInfo start(windowFilePath());
     const QString name = photo + QStringLiteral("-panorama.jpg");
-    if (windowFilePath().isEmpty())
-        return name;
-    return QDir(start.isDir() ? start.filePath() : start.path()).filePath(name);
+    return QFileInfo(resultSourceFile).dir().filePath(name);
 }
 
 // What Save As and Copy write: the part of the panorama that the crop rectangle

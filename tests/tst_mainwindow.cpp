@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
@@ -265,8 +266,11 @@ void TestMainWindow::windowFrame()
     QVERIFY(window->acceptDrops());
     QCOMPARE(window->statusBar()->currentMessage(), QString("Ready"));
     QCOMPARE(window->centralWidget(), static_cast<QWidget *>(t.scrollArea()));
-    QCOMPARE(window->windowFilePath(),
-             QStandardPaths::standardLocations(QStandardPaths::PicturesLocation).value(0));
+    // The dialogs start in the user's pictures, or at home where there is no such
+    // folder (a dialog would offer a missing folder's name as a file).
+    const QString pictures =
+        QStandardPaths::standardLocations(QStandardPaths::PicturesLocation).value(0);
+    QCOMPARE(window->windowFilePath(), QFileInfo(pictures).isDir() ? pictures : QDir::homePath());
     QVERIFY(t.rectTracker()->isHidden());
     QVERIFY(t.resultImage() == nullptr);
     QVERIFY(t.cropRect().isNull());

@@ -825,7 +825,10 @@ void TestSaving::titleOverTheLifeOfAPanorama()
 
     answerFileDialog(path("hill panorama.png"), pngFilter);
     QVERIFY(saveAs());
-    QCOMPARE(QFileInfo(fileDialogCalls.last().dir).fileName(), QString("1-panorama.jpg"));
+    // Named after the first photo and offered beside it.
+    const QFileInfo suggested(fileDialogCalls.last().dir);
+    QCOMPARE(suggested.fileName(), QString("1-panorama.jpg"));
+    QCOMPARE(suggested.absoluteDir(), QDir(QString(LUMIVANE_DATA_DIR) + "/real/hill"));
     QCOMPARE(title(), QString("hill panorama.png \u2014 Lumivane"));
 
     // A crop is an unsaved change under the same name; the next dialog opens on it.
