@@ -175,6 +175,8 @@ void MainWindow::showNewResult()
     zoomToFit();
     // A new panorama, not yet saved anywhere.
     documentFile.clear();
+    // The title gets its unsaved mark before the mark is set, or the toolkit warns.
+    updateTitle();
     setWindowModified(true);
     markLeftOutPhotos();
     startCrop();
@@ -266,8 +268,9 @@ bool MainWindow::restoreStashedResult()
     scrollArea->horizontalScrollBar()->setValue(stashed.scroll.x());
     scrollArea->verticalScrollBar()->setValue(stashed.scroll.y());
     rectTracker->setTrackRect(imageViewer->mapFromImage(cropRect));
-    setWindowModified(stashed.modified);
     documentFile = stashed.documentFile;
+    updateTitle();
+    setWindowModified(stashed.modified);
     return true;
 }
 

@@ -1,7 +1,9 @@
 // Starts the real main window as the program does, optionally stitches a folder
 // of photos through the Stitch command, and saves a picture of the screen.
 //
-// usage: lumivane-screenshot OUT.png [PHOTO_FOLDER [SURFACE_INDEX]]
+// usage: lumivane-screenshot [--list-width=N] OUT.png [PHOTO_FOLDER [SURFACE_INDEX]]
+//
+// --list-width widens the image list's dock as a user dragging its edge would.
 
 #include "mainwindowtester.h"
 #include "shell/startup.h"
@@ -9,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QScreen>
@@ -54,9 +57,13 @@ int main(int argc, char *argv[])
     Startup::loadTranslation(translator, QLocale::system());
     app.installTranslator(&translator);
 
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    int listWidth = 0;
+    if (args.size() > 1 && args.at(1).startsWith(QStringLiteral("--list-width=")))
+        listWidth = args.takeAt(1).section('=', 1).toInt();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: %s OUT.png [PHOTO_FOLDER [SURFACE_INDEX]]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--list-width=N] OUT.png [PHOTO_FOLDER [SURFACE_INDEX]]\n",
+                     argv[0]);
         return 2;
     }
     const QString out = args.at(1);
@@ -66,6 +73,10 @@ int main(int argc, char *argv[])
     window->showNormal();
     window->resize(1440, 900);
     MainWindowTester t(window);
+    if (listWidth > 0) {
+        auto *dock = window->findChild<QDockWidget *>();
+        window->resizeDocks({dock}, {listWidth}, Qt::Horizontal);
+    }
 
     if (args.size() < 3) {
         QTimer::singleShot(1500, [out] { saveScreen(out); });

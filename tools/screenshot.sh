@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes a screenshot of the real program on a virtual X server.
-# usage: tools/screenshot.sh OUT.png [PHOTO_FOLDER [SURFACE_INDEX]]
+# usage: tools/screenshot.sh [--list-width=N] OUT.png [PHOTO_FOLDER [SURFACE_INDEX]]
 # The interface language follows LANG, e.g. LANG=ja_JP.UTF-8 tools/screenshot.sh ja.png
 # Needs a build in build/ (tools/run.sh or tools/test.sh make one) and xvfb.
 set -euo pipefail
