@@ -91,34 +91,84 @@ PhotoStitcher::Result PhotoStitcher::stitch(const QVector<const QImage *> &photo
     for (int index : order)
         focals.push_back(focalLengths.value(index, 0.0));
     job.setFocalLengths(std::move(focals));
-    job.setMemoryBudget(memoryBudget);
-    job.setCancelFlag(cancelFlag);
-    job.setStageHandler(stageHandler);
+    configure(job);
     cv::Mat pano;
     result.outcome = job.run(images, pano);
     result.errorText = job.errorText();
     if (result.outcome != StitchJob::Outcome::Ok)
         return result;
-
-    result.panorama = QImage(pano.cols, pano.rows, QImage::Format_RGB32);
-    // A panorama beyond what one toolkit image can address leaves the image null.
-    if (result.panorama.isNull()) {
-        result.outcome = StitchJob::Outcome::TooLarge;
-        return result;
-    }
-    matToQImage(pano, result.panorama);
-    result.panorama.setColorSpace(colours.panoramaSpace());
-    pano.release();
     const std::vector<LeftOutReason::Reason> &reasons = job.leftOutReasons();
     for (size_t k = 0; k < reasons.size() && k < order.size(); ++k)
         result.fates[order[k]] = fateOf(reasons[k]);
     for (int index : job.joinedIndices())
         result.fates[order[size_t(index)]] = Fate::Joined;
+    PanoramaDocument &document = result.document;
+    document.alignment = job.alignment();
+    document.photos.resize(photos.size());
+    for (int &index : document.alignment.indices) {
+        index = order[size_t(index)];
+        document.photos[index] = colours.matched(*photos[index]);
+    }
+    document.projection = job.projection();
+    document.colourSpace = colours.panoramaSpace();
+    takePanorama(job, pano, colours.panoramaSpace(), result);
+    if (result.outcome != StitchJob::Outcome::Ok)
+        result.document = PanoramaDocument();
+    return result;
+}
+
+PhotoStitcher::Result PhotoStitcher::render(const PanoramaDocument &document, double scale)
+{
+    Result result;
+    result.fates.fill(Fate::NoOverlap, document.photos.size());
+    std::vector<cv::Mat> images(size_t(document.photos.size()));
+    for (int index : document.alignment.indices) {
+        if (cancelFlag && cancelFlag->load()) {
+            result.outcome = StitchJob::Outcome::Cancelled;
+            return result;
+        }
+        if (index >= 0 && index < document.photos.size()) {
+            qImageToMat(document.photos[index], images[size_t(index)]);
+            result.fates[index] = Fate::Joined;
+        }
+    }
+    StitchJob job(document.projection.surface);
+    configure(job);
+    cv::Mat pano;
+    result.outcome = job.render(images, document.alignment, document.projection, pano, scale);
+    result.errorText = job.errorText();
+    if (result.outcome != StitchJob::Outcome::Ok)
+        return result;
+    result.document = document;
+    takePanorama(job, pano, document.colourSpace, result);
+    if (result.outcome != StitchJob::Outcome::Ok)
+        result.document = PanoramaDocument();
+    return result;
+}
+
+void PhotoStitcher::configure(StitchJob &job) const
+{
+    job.setMemoryBudget(memoryBudget);
+    job.setCancelFlag(cancelFlag);
+    job.setStageHandler(stageHandler);
+}
+
+void PhotoStitcher::takePanorama(const StitchJob &job, cv::Mat &pano, const QColorSpace &space,
+                                 Result &result)
+{
+    result.panorama = QImage(pano.cols, pano.rows, QImage::Format_RGB32);
+    // A panorama beyond what one toolkit image can address leaves the image null.
+    if (result.panorama.isNull()) {
+        result.outcome = StitchJob::Outcome::TooLarge;
+        return;
+    }
+    matToQImage(pano, result.panorama);
+    result.panorama.setColorSpace(space);
+    pano.release();
 
     QElapsedTimer clock;
     clock.start();
     result.crop = CropSearch::suggest(job.panoramaMask());
     result.cropSeconds = double(clock.nsecsElapsed()) / 1e9;
     result.mask = grayImage(job.panoramaMask());
-    return result;
 }

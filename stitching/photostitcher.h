@@ -2,6 +2,7 @@
 #define LUMIVANE_PHOTOSTITCHER_H
 
 #include "stitching/composition/cropsearch.h"
+#include "stitching/model/panoramadocument.h"
 #include "stitching/stitchjob.h"
 
 #include <QImage>
@@ -15,7 +16,9 @@
 // library takes its working scales from the first), the photos are converted for
 // the job (into the first photo's colour space, which the panorama then carries),
 // and the result comes back as a toolkit image with its mask, the crop it
-// should start with, and what became of each photo, in the order given.
+// should start with, what became of each photo, in the order given, and the
+// document it was drawn from. render() draws a kept document again (another
+// surface or orientation, a project) without registering.
 class PhotoStitcher
 {
 public:
@@ -41,6 +44,9 @@ public:
         CropSearch::Suggestion crop;
         QVector<Fate> fates;    // one per photo given
         double cropSeconds = 0; // what finding the crop cost
+        // On Ok: the alignment (indices are positions in the photos given), the
+        // joined photos as drawn, and the projection: what render() takes.
+        PanoramaDocument document;
 
         int joined() const { return int(fates.count(Fate::Joined)); }
     };
@@ -60,8 +66,18 @@ public:
 
     // Null entries count as photos that cannot be used (too small).
     Result stitch(const QVector<const QImage *> &photos);
+    // Draws the document with its projection at a scale of the photos' resolution
+    // (1: full), without feature finding, matching or camera estimation: only the
+    // seam and blending stages report progress. A photo of the document missing or
+    // of another size than its alignment says ends in a LibraryError. The surface
+    // given to the constructor is not used.
+    Result render(const PanoramaDocument &document, double scale = 1.0);
 
 private:
+    void configure(StitchJob &job) const;
+    static void takePanorama(const StitchJob &job, cv::Mat &pano, const QColorSpace &space,
+                             Result &result);
+
     QString surface;
     qint64 memoryBudget = 0;
     const std::atomic_bool *cancelFlag = nullptr;

@@ -1,21 +1,11 @@
 #include "stitching/stitchjob.h"
 
-#include "stitching/cameras/cameraestimator.h"
-#include "stitching/composition/compositor.h"
 #include "stitching/composition/memorybudget.h"
-#include "stitching/composition/seamsearch.h"
-#include "stitching/model/alignment.h"
-#include "stitching/registration/finderpolicy.h"
-#include "stitching/registration/geometricmatcher.h"
-#include "stitching/registration/photoregistration.h"
+#include "stitching/model/panoramasurface.h"
+#include "stitching/panoramaaligner.h"
+#include "stitching/panoramarenderer.h"
 
 #include <QElapsedTimer>
-#include <QStringList>
-
-#include <opencv2/features2d.hpp>
-#include <opencv2/imgproc.hpp>
-#include <opencv2/stitching/detail/motion_estimators.hpp>
-#include <opencv2/stitching/warpers.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -28,43 +18,21 @@
 
 namespace {
 
-// Bands of the progress bar. A second estimation (another finder) gets a band of
-// its own, so the bar never goes back; without one it jumps over it. Blending takes
-// most of a large stitch's time (makerspace 37 of 45 s, boat 6.6 of 9.4 s, see
-// docs/benchmarks.md), so it fills two thirds of the bar; with a third, the bar
-// stood in its last few percent for most of a large stitch.
+// Bands of the progress bar for the stages after registration (the aligner sets
+// its own, see PanoramaAligner); a render without registration spreads the same
+// stages over the bar. Blending takes most of a large stitch's time (makerspace
+// 37 of 45 s, boat 6.6 of 9.4 s, see docs/benchmarks.md), so it fills two thirds
+// of the bar; with a third, the bar stood in its last few percent for most of a
+// large stitch.
 struct Band
 {
     int from;
     int to;
 };
-struct AttemptBands
-{
-    Band features;
-    Band matching;
-    Band estimating;
-};
-constexpr AttemptBands kAttemptBands[] = {{{0, 10}, {10, 15}, {15, 20}},
-                                          {{20, 24}, {24, 26}, {26, 27}}};
 constexpr Band kSeamBand = {27, 32};
 constexpr Band kBlendBand = {32, 98};
-
-constexpr double kRegistrationMegapixels = 1.3;
-constexpr double kSeamMegapixels = 0.1;
-constexpr float kConfidenceThreshold = float(GeometricMatcher::kJoinThreshold);
-
-cv::Ptr<cv::WarperCreator> warperFor(const QString &key)
-{
-    if (key == QLatin1String("plane"))
-        return cv::makePtr<cv::PlaneWarper>();
-    if (key == QLatin1String("cylindrical"))
-        return cv::makePtr<cv::CylindricalWarper>();
-    if (key == QLatin1String("fisheye"))
-        return cv::makePtr<cv::FisheyeWarper>();
-    if (key == QLatin1String("stereographic"))
-        return cv::makePtr<cv::StereographicWarper>();
-    return cv::makePtr<cv::SphericalWarper>();
-}
+constexpr Band kRenderSeamBand = {0, 15};
+constexpr Band kRenderBlendBand = {15, 98};
 
 StitchJob::Finder finderOf(FinderPolicy::Kind kind)
 {
@@ -87,13 +55,6 @@ bool isMemoryError(const cv::Exception &e)
 double seconds(const QElapsedTimer &timer)
 {
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
-}
-
-// Scale that brings an image of the given area down to the given megapixels;
-// never enlarges.
-double scaleFor(double megapixels, const cv::Mat &image)
-{
-    return std::min(1.0, std::sqrt(megapixels * 1e6 / double(image.total())));
 }
 
 // The library allocates and frees images of a few to a few tens of megabytes over
@@ -132,20 +93,8 @@ void releaseFreeMemory()
 
 } // namespace
 
-// The photos as the stages see them: full size for composition, and copies at the
-// registration scale for features. Both scales come from the first photo, as the
-// library takes them (the window hands the largest photo first).
-struct StitchJob::Inputs
-{
-    std::vector<cv::Mat> full;
-    std::vector<int> origin; // position of each in the vector given to run()
-    std::vector<cv::Mat> work;
-    double workScale = 1;
-    double seamScale = 1;
-};
-
 StitchJob::StitchJob(const QString &surfaceKey)
-    : surface(isSurfaceKey(surfaceKey) ? surfaceKey : QStringLiteral("spherical"))
+    : surface(isSurfaceKey(surfaceKey) ? surfaceKey : PanoramaSurface::defaultKey())
 {
     keepLargeBlocks();
 }
@@ -206,9 +155,7 @@ bool StitchJob::finderFromName(const QString &name, Finder *finder)
 
 bool StitchJob::isSurfaceKey(const QString &key)
 {
-    static const QStringList keys = {"plane", "cylindrical", "spherical", "fisheye",
-                                     "stereographic"};
-    return keys.contains(key);
+    return PanoramaSurface::isKey(key);
 }
 
 qint64 StitchJob::availableMemory()
@@ -219,6 +166,47 @@ qint64 StitchJob::availableMemory()
 StitchJob::Outcome StitchJob::run(std::vector<cv::Mat> &images, cv::Mat &pano)
 {
     reset();
+    drawnWith = PanoramaProjection();
+    drawnWith.surface = surface;
+    return runGuarded(images, pano, [&](cv::Mat &out) { return alignAndRender(images, out); });
+}
+
+StitchJob::Outcome StitchJob::render(std::vector<cv::Mat> &images, const Alignment &alignment,
+                                     const PanoramaProjection &projection, cv::Mat &pano,
+                                     double scale)
+{
+    reset();
+    surface = isSurfaceKey(projection.surface) ? projection.surface : PanoramaSurface::defaultKey();
+    drawnWith = projection;
+    drawnWith.surface = surface;
+    aligned = alignment;
+    return runGuarded(images, pano, [&](cv::Mat &out) {
+        progress.setBand(StitchProgress::Stage::Preparing, 0, 0);
+        progress.setBand(StitchProgress::Stage::Seams, kRenderSeamBand.from, kRenderSeamBand.to);
+        progress.setBand(StitchProgress::Stage::Blending, kRenderBlendBand.from,
+                         kRenderBlendBand.to);
+        progress.begin(StitchProgress::Stage::Preparing, 0);
+        for (const cv::Mat &image : images)
+            inputCount += image.empty() ? 0 : 1;
+        for (size_t k = 0; k < alignment.indices.size(); ++k) {
+            const auto index = size_t(alignment.indices[k]);
+            if (index >= images.size() || images[index].type() != CV_8UC3 ||
+                (k < alignment.sizes.size() && images[index].size() != alignment.sizes[k])) {
+                error = QStringLiteral("The photos do not match the alignment.");
+                return Outcome::LibraryError;
+            }
+            joinedImages.push_back(int(index));
+        }
+        std::sort(joinedImages.begin(), joinedImages.end());
+        if (alignment.empty())
+            return Outcome::NeedMoreImages;
+        return renderStages(images, alignment, scale, out);
+    });
+}
+
+StitchJob::Outcome StitchJob::runGuarded(std::vector<cv::Mat> &images, cv::Mat &pano,
+                                         const Stages &stages)
+{
     pano.release();
     int lastPercent = -1;
     progress.restart();
@@ -233,7 +221,7 @@ StitchJob::Outcome StitchJob::run(std::vector<cv::Mat> &images, cv::Mat &pano)
 
     Outcome outcome = Outcome::LibraryError;
     try {
-        outcome = runStages(images, pano);
+        outcome = stages(pano);
     } catch (const StitchProgress::Cancelled &) {
         outcome = Outcome::Cancelled;
     } catch (const std::bad_alloc &) {
@@ -264,6 +252,7 @@ void StitchJob::reset()
     inputCount = 0;
     joinedImages.clear();
     reasons.clear();
+    aligned = Alignment();
     mask.release();
     usedFinder = Finder::Auto;
     tried.clear();
@@ -272,9 +261,11 @@ void StitchJob::reset()
     composeBytes = 0;
 }
 
-StitchJob::Outcome StitchJob::runStages(std::vector<cv::Mat> &images, cv::Mat &pano)
+StitchJob::Outcome StitchJob::alignAndRender(std::vector<cv::Mat> &images, cv::Mat &pano)
 {
-    Inputs inputs;
+    std::vector<cv::Mat> full;
+    std::vector<int> origin; // position of each in the vector given to run()
+    std::vector<double> focals;
     const size_t given = images.size();
     for (size_t i = 0; i < images.size(); ++i) {
         if (images[i].empty())
@@ -283,11 +274,12 @@ StitchJob::Outcome StitchJob::runStages(std::vector<cv::Mat> &images, cv::Mat &p
             error = QStringLiteral("Images must be 8-bit BGR matrices.");
             return Outcome::LibraryError;
         }
-        inputs.full.push_back(std::move(images[i]));
-        inputs.origin.push_back(static_cast<int>(i));
+        full.push_back(std::move(images[i]));
+        origin.push_back(static_cast<int>(i));
+        focals.push_back(i < focalLengths.size() ? focalLengths[i] : 0.0);
     }
     images.clear();
-    inputCount = static_cast<int>(inputs.full.size());
+    inputCount = static_cast<int>(full.size());
     progress.setBand(StitchProgress::Stage::Preparing, 0, 0);
     progress.setBand(StitchProgress::Stage::Seams, kSeamBand.from, kSeamBand.to);
     progress.setBand(StitchProgress::Stage::Blending, kBlendBand.from, kBlendBand.to);
@@ -295,47 +287,55 @@ StitchJob::Outcome StitchJob::runStages(std::vector<cv::Mat> &images, cv::Mat &p
     if (inputCount < 2)
         return Outcome::NeedMoreImages;
 
-    inputs.workScale = scaleFor(kRegistrationMegapixels, inputs.full.front());
-    inputs.seamScale = scaleFor(kSeamMegapixels, inputs.full.front());
-    for (const cv::Mat &photo : inputs.full) {
-        progress.checkpoint();
-        cv::Mat work;
-        cv::resize(photo, work, cv::Size(), inputs.workScale, inputs.workScale,
-                   cv::INTER_LINEAR_EXACT);
-        inputs.work.push_back(std::move(work));
-    }
-
-    Alignment best;
-    size_t bestAttempt = 0;
-    const std::vector<FinderPolicy::Finder> finders = plannedFinders();
-    for (size_t i = 0;
-         i < finders.size() && FinderPolicy::tryNext(int(best.indices.size()), inputCount); ++i) {
-        Alignment candidate = estimate(finders[i], static_cast<int>(i), inputs);
-        if (candidate.indices.size() > best.indices.size()) {
-            best = std::move(candidate);
-            usedFinder = finderOf(finders[i].kind);
-            bestAttempt = tried.size() - 1;
-        }
-    }
-    inputs.work.clear();
-    if (best.empty())
+    PanoramaAligner aligner;
+    aligner.setFinders(forcedFinders());
+    aligner.setParallel(parallelFeatures);
+    aligner.setSecondLook(secondLook);
+    aligner.setFocalLengths(std::move(focals));
+    Alignment best = aligner.align(full, progress);
+    for (const PanoramaAligner::Attempt &attempt : aligner.attempts())
+        tried.push_back({finderOf(attempt.kind), attempt.joined, attempt.featuresSeconds,
+                         attempt.estimateSeconds, attempt.reasons});
+    if (best.empty()) {
+        error = aligner.errorText();
         return Outcome::NeedMoreImages;
-    error.clear();
-    for (int index : best.indices)
-        joinedImages.push_back(inputs.origin[size_t(index)]);
+    }
+    usedFinder = finderOf(aligner.usedKind());
+    aligned = best;
+    for (int &index : aligned.indices)
+        index = origin[size_t(index)];
+    joinedImages = aligned.indices;
     std::sort(joinedImages.begin(), joinedImages.end());
-    explainLeftOut(best, tried[bestAttempt].reasons, inputs, given);
-
-    const Outcome budget = checkBudget(best, inputs);
-    if (budget != Outcome::Ok || estimateOnly)
-        return budget;
-    releaseFreeMemory();
-    return compose(best, inputs, pano);
+    explainLeftOut(best, aligner.reasons(), origin, given);
+    drawnWith.quarterTurns = aligner.quarterTurns();
+    return renderStages(full, best, 1.0, pano);
 }
 
-// The finder policy's plan (see FinderPolicy and docs/benchmarks.md); a forced
-// finder runs alone with the policy's settings for its kind.
-std::vector<FinderPolicy::Finder> StitchJob::plannedFinders() const
+// Why each photo outside the panorama was left out, by its position in run()'s input.
+// A photo the chosen group leaves out that registration saw in a group of its own
+// (of the same size as the chosen one) was joined to photos that are left out too.
+void StitchJob::explainLeftOut(const Alignment &best,
+                               const std::vector<LeftOutReason::Reason> &registered,
+                               const std::vector<int> &origin, size_t given)
+{
+    using Reason = LeftOutReason::Reason;
+    reasons.assign(given, Reason::NoOverlap);
+    std::vector<bool> joined(origin.size(), false);
+    for (int index : best.indices)
+        joined[size_t(index)] = true;
+    for (size_t k = 0; k < origin.size(); ++k) {
+        Reason reason = k < registered.size() ? registered[k] : Reason::NoOverlap;
+        if (joined[k])
+            reason = Reason::Joined;
+        else if (reason == Reason::Joined)
+            reason = Reason::OtherGroup;
+        reasons[size_t(origin[k])] = reason;
+    }
+}
+
+// A forced finder runs alone with the policy's settings for its kind; none forced
+// leaves the policy's plan to the aligner (see FinderPolicy and docs/benchmarks.md).
+std::vector<FinderPolicy::Finder> StitchJob::forcedFinders() const
 {
     switch (forcedFinder) {
     case Finder::Orb:
@@ -347,145 +347,33 @@ std::vector<FinderPolicy::Finder> StitchJob::plannedFinders() const
     case Finder::Auto:
         break;
     }
-    return FinderPolicy::plan();
+    return {};
 }
 
-// Features, matches and cameras with one finder. An estimation that fails inside
-// the library joins nothing; the next finder may still do better.
-Alignment StitchJob::estimate(const FinderPolicy::Finder &finder, int attemptIndex,
-                              const Inputs &inputs)
+StitchJob::Outcome StitchJob::renderStages(std::vector<cv::Mat> &photos, const Alignment &alignment,
+                                           double scale, cv::Mat &pano)
 {
-    const AttemptBands &bands = kAttemptBands[std::min(attemptIndex, 1)];
-    Attempt attempt;
-    attempt.finder = finderOf(finder.kind);
-    Alignment alignment;
-    alignment.workScale = inputs.workScale;
-    QElapsedTimer clock;
-    clock.start();
-    progress.setBand(StitchProgress::Stage::Features, bands.features.from, bands.features.to);
-    progress.setBand(StitchProgress::Stage::Matching, bands.matching.from, bands.matching.to);
-    progress.setBand(StitchProgress::Stage::Estimating, bands.estimating.from, bands.estimating.to);
-    try {
-        // The photos' likely neighbours, matched on both cores with a geometric
-        // check; every pair that could join two groups is still tried, and a photo
-        // left out gets a second look before it is called out.
-        PhotoRegistration registration(finder);
-        registration.setParallel(parallelFeatures);
-        registration.setSecondLook(secondLook);
-        PhotoRegistration::Result registered = registration.run(inputs.work, progress);
-        attempt.featuresSeconds = registered.featuresSeconds;
-        attempt.reasons = std::move(registered.reasons);
-        std::vector<cv::detail::ImageFeatures> &found = registered.features;
-        std::vector<cv::detail::MatchesInfo> &matches = registered.pairwise;
-        const std::vector<int> component =
-            cv::detail::leaveBiggestComponent(found, matches, kConfidenceThreshold);
-
-        if (component.size() >= 2) {
-            CameraEstimator estimator(kConfidenceThreshold);
-            estimator.setFocalHints(focalHints(component, inputs));
-            const CameraEstimator::Result cameras = estimator.estimate(found, matches, progress);
-            if (cameras.ok) {
-                alignment.indices = component;
-                alignment.cameras = cameras.cameras;
-                alignment.panoramaFocal = cameras.panoramaFocal;
-                alignment.lenses = cameras.lenses;
-            }
-        }
-    } catch (const cv::Exception &e) {
-        if (isMemoryError(e))
-            throw;
-        error = QString::fromStdString(e.what()).trimmed();
-    }
-    attempt.estimateSeconds = seconds(clock) - attempt.featuresSeconds;
-    attempt.joined = static_cast<int>(alignment.indices.size());
-    tried.push_back(attempt);
-    return alignment;
-}
-
-// Why each photo outside the panorama was left out, by its position in run()'s input.
-// A photo the chosen group leaves out that registration saw in a group of its own
-// (of the same size as the chosen one) was joined to photos that are left out too.
-void StitchJob::explainLeftOut(const Alignment &best,
-                               const std::vector<LeftOutReason::Reason> &registered,
-                               const Inputs &inputs, size_t given)
-{
-    using Reason = LeftOutReason::Reason;
-    reasons.assign(given, Reason::NoOverlap);
-    std::vector<bool> joined(inputs.origin.size(), false);
-    for (int index : best.indices)
-        joined[size_t(index)] = true;
-    for (size_t k = 0; k < inputs.origin.size(); ++k) {
-        Reason reason = k < registered.size() ? registered[k] : Reason::NoOverlap;
-        if (joined[k])
-            reason = Reason::Joined;
-        else if (reason == Reason::Joined)
-            reason = Reason::OtherGroup;
-        reasons[size_t(inputs.origin[k])] = reason;
-    }
-}
-
-// The EXIF focal lengths of the joined photos at the features' scale; none when
-// none is known.
-std::vector<double> StitchJob::focalHints(const std::vector<int> &component,
-                                          const Inputs &inputs) const
-{
-    std::vector<double> hints;
-    bool any = false;
-    for (int index : component) {
-        const auto origin = size_t(inputs.origin[size_t(index)]);
-        const double focal = origin < focalLengths.size() ? focalLengths[origin] : 0;
-        hints.push_back(std::isfinite(focal) && focal > 0 ? focal * inputs.workScale : 0);
-        any = any || hints.back() > 0;
-    }
-    return any ? hints : std::vector<double>();
-}
-
-StitchJob::Outcome StitchJob::checkBudget(const Alignment &alignment, Inputs &inputs)
-{
-    std::vector<cv::Size> sizes;
-    for (int index : alignment.indices)
-        sizes.push_back(inputs.full[size_t(index)].size());
-    const auto estimateAt = [&](double seamScale) {
-        return MemoryBudget::estimate(warperFor(surface), alignment.cameras, alignment.lenses,
-                                      alignment.panoramaFocal, sizes, alignment.workScale,
-                                      seamScale, memoryBudget);
-    };
-    MemoryBudget::Estimate estimate = estimateAt(inputs.seamScale);
-    // Now that the panorama's size is known, the seams' scale can follow it.
-    const double seamScale = SeamSearch::scaleFor(inputs.seamScale, estimate.panoramaSize);
-    if (seamScale < inputs.seamScale) {
-        inputs.seamScale = seamScale;
-        estimate = estimateAt(seamScale);
-    }
-    panoramaSize = estimate.panoramaSize;
-    composeBytes = estimate.composeBytes;
-    switch (estimate.verdict) {
-    case MemoryBudget::Verdict::Fits:
-        return Outcome::Ok;
-    case MemoryBudget::Verdict::NotEnoughMemory:
-        return Outcome::NotEnoughMemory;
-    case MemoryBudget::Verdict::TooLarge:
+    PanoramaRenderer renderer(alignment, drawnWith, scale);
+    renderer.setMemoryBudget(memoryBudget);
+    renderer.setWorkers(composeWorkers);
+    const PanoramaRenderer::Plan plan = renderer.plan();
+    panoramaSize = drawnWith.quarterTurns % 2 == 1 ? cv::Size(plan.canvas.height, plan.canvas.width)
+                                                   : plan.canvas;
+    composeBytes = plan.composeBytes;
+    switch (plan.verdict) {
+    case PanoramaRenderer::Plan::Verdict::Fits:
         break;
+    case PanoramaRenderer::Plan::Verdict::NotEnoughMemory:
+        return Outcome::NotEnoughMemory;
+    case PanoramaRenderer::Plan::Verdict::TooLarge:
+        return Outcome::TooLarge;
     }
-    return Outcome::TooLarge;
-}
-
-StitchJob::Outcome StitchJob::compose(const Alignment &alignment, Inputs &inputs, cv::Mat &pano)
-{
+    if (estimateOnly)
+        return Outcome::Ok;
+    releaseFreeMemory();
     QElapsedTimer clock;
     clock.start();
-    // Photos left out of the panorama are not needed any more.
-    std::vector<bool> used(inputs.full.size(), false);
-    for (int index : alignment.indices)
-        used[size_t(index)] = true;
-    for (size_t i = 0; i < inputs.full.size(); ++i)
-        if (!used[i])
-            inputs.full[i].release();
-
-    Compositor compositor(warperFor(surface), inputs.seamScale);
-    if (composeWorkers > 0)
-        compositor.setWorkers(composeWorkers);
-    compositor.compose(inputs.full, alignment, pano, mask, progress);
+    renderer.render(photos, plan, pano, mask, progress);
     composeTime = seconds(clock);
     if (pano.empty() || pano.type() != CV_8UC3) {
         error = QStringLiteral("The stitcher returned no panorama.");

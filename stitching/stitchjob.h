@@ -1,6 +1,8 @@
 #ifndef LUMIVANE_STITCHJOB_H
 #define LUMIVANE_STITCHJOB_H
 
+#include "stitching/model/alignment.h"
+#include "stitching/model/panoramaprojection.h"
 #include "stitching/registration/finderpolicy.h"
 #include "stitching/registration/leftoutreason.h"
 #include "stitching/stitchprogress.h"
@@ -13,19 +15,18 @@
 #include <functional>
 #include <vector>
 
-struct Alignment;
-
 // One panorama stitch on already converted images, without any widget: the
 // worker thread of the window runs it, and so do the batch mode and the benchmark.
 //
-// The stages are the library's building blocks, driven one unit of work at a time
-// (a photo, a pair, a seam) so that the stitch reports where it is and can stop
-// between any two of them: features (a budget of ORB features per photo, spread
-// over it; SIFT gets a second chance when ORB places too few photos, see
-// FinderPolicy), matching of the pairs that can overlap with a geometric check,
-// camera estimation, a check of the size and memory the panorama needs, seams,
-// exposure compensation and multi-band blending. Registration runs at 1.3 MP, seams at 0.1 MP,
-// composition at the photos' own resolution.
+// A stitch aligns the photos (PanoramaAligner: features, matching with a geometric
+// check, cameras and lens, levelling, exposure gains) and renders the alignment
+// (PanoramaRenderer: a check of the size and memory the panorama needs, seams,
+// exposure compensation and multi-band blending), driven one unit of work at a
+// time (a photo, a pair, a seam) so that the job reports where it is and can stop
+// between any two of them. The alignment and the projection it was drawn with are
+// kept, and render() draws them again, with another surface or orientation, without
+// registering anew. Registration runs at 1.3 MP, seams at 0.1 MP, composition at
+// the photos' own resolution.
 class StitchJob
 {
 public:
@@ -86,6 +87,11 @@ public:
     // images: CV_8UC3 BGR; empty matrices are skipped. The vector is emptied during
     // the run to give memory back early. pano receives a CV_8UC3 panorama on Ok.
     Outcome run(std::vector<cv::Mat> &images, cv::Mat &pano);
+    // Draws an alignment (indices into images) with a projection at a scale of the
+    // photos' resolution, without registering: only the seam and blending stages
+    // run. The projection's surface replaces the one given to the constructor.
+    Outcome render(std::vector<cv::Mat> &images, const Alignment &alignment,
+                   const PanoramaProjection &projection, cv::Mat &pano, double scale = 1.0);
 
     QString errorText() const { return error; }
     QString surfaceKey() const { return surface; }
@@ -96,6 +102,11 @@ public:
     // One per image given to run() (empty ones included): Joined for those in the
     // panorama, otherwise why it was left out. Empty when no panorama was estimated.
     const std::vector<LeftOutReason::Reason> &leftOutReasons() const { return reasons; }
+    // The last run's alignment, its indices being positions in the vector given to
+    // run() (empty unless the cameras were estimated), and the projection it was
+    // drawn with: the surface, levelled, with the quarter turns that show it upright.
+    const Alignment &alignment() const { return aligned; }
+    PanoramaProjection projection() const { return drawnWith; }
     // CV_8U, the panorama's size: 255 where a photo reached, 0 elsewhere.
     const cv::Mat &panoramaMask() const { return mask; }
     Finder finderUsed() const { return usedFinder; }
@@ -113,16 +124,15 @@ public:
     static qint64 availableMemory();
 
 private:
-    struct Inputs;
+    using Stages = std::function<Outcome(cv::Mat &)>;
 
-    Outcome runStages(std::vector<cv::Mat> &images, cv::Mat &pano);
-    std::vector<FinderPolicy::Finder> plannedFinders() const;
-    Alignment estimate(const FinderPolicy::Finder &finder, int attemptIndex, const Inputs &inputs);
-    std::vector<double> focalHints(const std::vector<int> &component, const Inputs &inputs) const;
+    Outcome runGuarded(std::vector<cv::Mat> &images, cv::Mat &pano, const Stages &stages);
+    Outcome alignAndRender(std::vector<cv::Mat> &images, cv::Mat &pano);
+    Outcome renderStages(std::vector<cv::Mat> &photos, const Alignment &alignment, double scale,
+                         cv::Mat &pano);
+    std::vector<FinderPolicy::Finder> forcedFinders() const;
     void explainLeftOut(const Alignment &best, const std::vector<LeftOutReason::Reason> &registered,
-                        const Inputs &inputs, size_t given);
-    Outcome checkBudget(const Alignment &alignment, Inputs &inputs);
-    Outcome compose(const Alignment &alignment, Inputs &inputs, cv::Mat &pano);
+                        const std::vector<int> &origin, size_t given);
     void reset();
 
     QString surface;
@@ -142,6 +152,8 @@ private:
     int inputCount = 0;
     std::vector<int> joinedImages;
     std::vector<LeftOutReason::Reason> reasons;
+    Alignment aligned;
+    PanoramaProjection drawnWith;
     cv::Mat mask;
     Finder usedFinder = Finder::Auto;
     std::vector<Attempt> tried;

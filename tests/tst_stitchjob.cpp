@@ -190,11 +190,12 @@ void TestStitchJob::surfaces_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("used");
 
-    for (const char *key : {"plane", "cylindrical", "spherical", "fisheye", "stereographic"})
+    for (const char *key :
+         {"plane", "cylindrical", "spherical", "fisheye", "stereographic", "mercator", "panini"})
         QTest::newRow(key) << key << key;
     QTest::newRow("shown text is not a key") << "Plane"
                                              << "spherical";
-    QTest::newRow("unknown") << "mercator"
+    QTest::newRow("unknown") << "transverse-mercator"
                              << "spherical";
     QTest::newRow("empty") << ""
                            << "spherical";

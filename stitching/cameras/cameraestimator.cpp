@@ -1,7 +1,7 @@
 #include "stitching/cameras/cameraestimator.h"
 
 #include "stitching/cameras/lensbundleadjuster.h"
-#include "stitching/cameras/wrapplacement.h"
+#include "stitching/cameras/panoramalevel.h"
 #include "stitching/stitchprogress.h"
 
 #include <opencv2/stitching/detail/motion_estimators.hpp>
@@ -67,13 +67,9 @@ CameraEstimator::estimate(const std::vector<cv::detail::ImageFeatures> &features
     progress.checkpoint();
 
     result.panoramaFocal = medianFocal(result.cameras);
-    std::vector<cv::Mat> rotations;
-    for (const cv::detail::CameraParams &camera : result.cameras)
-        rotations.push_back(camera.R.clone());
-    cv::detail::waveCorrect(rotations, cv::detail::WAVE_CORRECT_HORIZ);
-    for (size_t i = 0; i < result.cameras.size(); ++i)
-        result.cameras[i].R = rotations[i];
-    WrapPlacement::turn(result.cameras, WrapPlacement::bestTurn(result.cameras, result.lenses));
+    const PanoramaLevel::Result level = PanoramaLevel::level(result.cameras, result.lenses);
+    PanoramaLevel::apply(result.cameras, level.rotation);
+    result.quarterTurns = level.quarterTurns;
     progress.step();
     result.ok = finite(result.cameras);
     return result;

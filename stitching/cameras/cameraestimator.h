@@ -13,8 +13,8 @@ class StitchProgress;
 // The cameras of the photos that were joined: a first guess from the pairwise
 // homographies, refined by the library's bundle adjustment of the rays, then by
 // our own that estimates the lens's distortion with them, then levelled so that
-// the horizon runs straight across the panorama and turned so that its back lies
-// where the fewest photos are.
+// the horizon runs straight across the panorama (or, for a pan up and down, along
+// it) and turned so that its back lies where the fewest photos are (PanoramaLevel).
 class CameraEstimator
 {
 public:
@@ -25,6 +25,8 @@ public:
         std::vector<LensModel> lenses;                 // one per camera
         // The panorama is drawn at the median focal length of the cameras.
         double panoramaFocal = 0;
+        // Clockwise quarter turns of the output that show a levelled pan upright.
+        int quarterTurns = 0;
     };
 
     explicit CameraEstimator(double confidenceThreshold) : confidence(confidenceThreshold) {}

@@ -1,0 +1,92 @@
+#include "stitching/panoramarenderer.h"
+
+#include "stitching/composition/compositor.h"
+#include "stitching/composition/memorybudget.h"
+#include "stitching/composition/seamsearch.h"
+#include "stitching/model/panoramasurface.h"
+#include "stitching/stitchprogress.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+
+namespace {
+
+PanoramaRenderer::Plan::Verdict verdictOf(MemoryBudget::Verdict verdict)
+{
+    switch (verdict) {
+    case MemoryBudget::Verdict::Fits:
+        return PanoramaRenderer::Plan::Verdict::Fits;
+    case MemoryBudget::Verdict::NotEnoughMemory:
+        return PanoramaRenderer::Plan::Verdict::NotEnoughMemory;
+    case MemoryBudget::Verdict::TooLarge:
+        break;
+    }
+    return PanoramaRenderer::Plan::Verdict::TooLarge;
+}
+
+} // namespace
+
+// Below full scale the photos are drawn smaller: the cameras stay at the
+// features' scale, which is then a larger share of the smaller photos.
+PanoramaRenderer::PanoramaRenderer(const Alignment &alignment, const PanoramaProjection &projection,
+                                   double scale)
+    : oriented(alignment), projection(projection), scale(std::min(1.0, scale))
+{
+    oriented.cameras = projection.orient(alignment.cameras);
+    oriented.workScale = alignment.workScale / this->scale;
+    oriented.seamScale = std::min(1.0, alignment.seamScale / this->scale);
+    for (cv::Size &size : oriented.sizes)
+        size = cv::Size(std::max(1, cvRound(size.width * this->scale)),
+                        std::max(1, cvRound(size.height * this->scale)));
+}
+
+PanoramaRenderer::Plan PanoramaRenderer::plan() const
+{
+    const cv::Ptr<cv::WarperCreator> surface = PanoramaSurface::creator(projection.surface);
+    const auto estimateAt = [&](double seamScale) {
+        return MemoryBudget::estimate(surface, oriented.cameras, oriented.lenses,
+                                      oriented.panoramaFocal, oriented.sizes, oriented.workScale,
+                                      seamScale, memoryBudget);
+    };
+    Plan plan;
+    plan.seamScale = oriented.seamScale;
+    MemoryBudget::Estimate estimate = estimateAt(plan.seamScale);
+    // Now that the panorama's size is known, the seams' scale can follow it.
+    const double seamScale = SeamSearch::scaleFor(plan.seamScale, estimate.panoramaSize);
+    if (seamScale < plan.seamScale) {
+        plan.seamScale = seamScale;
+        estimate = estimateAt(seamScale);
+    }
+    plan.verdict = verdictOf(estimate.verdict);
+    plan.canvas = estimate.panoramaSize;
+    plan.composeBytes = estimate.composeBytes;
+    return plan;
+}
+
+void PanoramaRenderer::render(std::vector<cv::Mat> &photos, const Plan &plan, cv::Mat &pano,
+                              cv::Mat &mask, StitchProgress &progress) const
+{
+    // Photos left out of the panorama are not needed any more.
+    std::vector<bool> used(photos.size(), false);
+    for (int index : oriented.indices)
+        used[size_t(index)] = true;
+    for (size_t i = 0; i < photos.size(); ++i)
+        if (!used[i])
+            photos[i].release();
+    for (size_t k = 0; k < oriented.indices.size() && scale < 1; ++k) {
+        progress.checkpoint();
+        cv::Mat &photo = photos[size_t(oriented.indices[k])];
+        cv::resize(photo, photo, oriented.sizes[k], 0, 0, cv::INTER_AREA);
+    }
+    Compositor compositor(PanoramaSurface::creator(projection.surface), plan.seamScale);
+    if (workers > 0)
+        compositor.setWorkers(workers);
+    compositor.compose(photos, oriented, pano, mask, progress);
+    if (projection.quarterTurns == 0 || pano.empty())
+        return;
+    const cv::RotateFlags turn[] = {cv::ROTATE_90_CLOCKWISE, cv::ROTATE_180,
+                                    cv::ROTATE_90_COUNTERCLOCKWISE};
+    cv::rotate(pano, pano, turn[projection.quarterTurns - 1]);
+    cv::rotate(mask, mask, turn[projection.quarterTurns - 1]);
+}

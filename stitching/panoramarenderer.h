@@ -1,0 +1,68 @@
+#ifndef LUMIVANE_PANORAMARENDERER_H
+#define LUMIVANE_PANORAMARENDERER_H
+
+#include "stitching/model/alignment.h"
+#include "stitching/model/panoramaprojection.h"
+
+#include <QtGlobal>
+
+#include <opencv2/core.hpp>
+
+#include <vector>
+
+class StitchProgress;
+
+// An alignment drawn on a surface: the joined photos warped with the projection's
+// orientation, their exposure evened out, seams cut and blended in several bands
+// (Compositor), at a scale of the photos' resolution (1: full). No feature is
+// found and no camera estimated. The same alignment, projection and photos give
+// the same pixels every time, on any number of cores.
+//
+// Rendering first plans (the canvas, the memory it needs, the seams' scale), so
+// that a panorama too large for the machine is refused before anything is drawn;
+// a later tiled renderer can take the same plan and draw it part by part.
+class PanoramaRenderer
+{
+public:
+    struct Plan
+    {
+        enum class Verdict
+        {
+            Fits,
+            TooLarge,
+            NotEnoughMemory
+        };
+        Verdict verdict = Verdict::TooLarge;
+        cv::Size canvas; // before the quarter turns
+        qint64 composeBytes = 0;
+        double seamScale = 1; // relative to the photos as drawn
+    };
+
+    PanoramaRenderer(const Alignment &alignment, const PanoramaProjection &projection,
+                     double scale = 1.0);
+
+    // Memory the composition may use; 0 means what the system has free.
+    void setMemoryBudget(qint64 bytes) { memoryBudget = bytes; }
+    // Photos composed at once; 0 lets the compositor choose from the cores.
+    void setWorkers(int count) { workers = count; }
+
+    Plan plan() const;
+
+    // photos: CV_8UC3 at full size, indexed by the alignment's indices; each is let
+    // go once drawn. pano: CV_8UC3; mask: CV_8U, 255 where a photo reached. The
+    // progress's seam and blending stages are used with the bands the caller set.
+    void render(std::vector<cv::Mat> &photos, const Plan &plan, cv::Mat &pano, cv::Mat &mask,
+                StitchProgress &progress) const;
+
+    // The alignment as this renderer draws it: cameras oriented, at its scale.
+    const Alignment &drawn() const { return oriented; }
+
+private:
+    Alignment oriented;
+    PanoramaProjection projection;
+    double scale;
+    qint64 memoryBudget = 0;
+    int workers = 0;
+};
+
+#endif // LUMIVANE_PANORAMARENDERER_H
