@@ -73,6 +73,22 @@ PanoramaGeometry::PanoramaGeometry(const Alignment &alignment, const PanoramaPro
     canvasRect = cv::detail::resultRoi(corners, sizes);
 }
 
+PanoramaGeometry::PanoramaGeometry(const PanoramaProjection &projection, double surfaceScale,
+                                   const cv::Rect &canvas)
+    : view(projection), warperScale(surfaceScale), canvasRect(canvas)
+{
+    if (std::isfinite(surfaceScale) && surfaceScale > 0)
+        warper = PanoramaSurface::creator(projection.surface)->create(float(surfaceScale));
+}
+
+PanoramaGeometry PanoramaGeometry::reprojected(const PanoramaProjection &projection) const
+{
+    PanoramaGeometry geometry(projection, warperScale, canvasRect);
+    if (projection.surface == view.surface)
+        geometry.warper = warper;
+    return geometry;
+}
+
 cv::Size PanoramaGeometry::size() const
 {
     if (view.quarterTurns % 2 == 1)

@@ -21,6 +21,12 @@ public:
     PanoramaGeometry(const Alignment &alignment, const PanoramaProjection &projection, double scale,
                      int roiSide = 0);
 
+    // The same canvas on the same surface, seen with another projection: the frame
+    // a drag keeps while the panorama turns under it.
+    PanoramaGeometry(const PanoramaProjection &projection, double surfaceScale,
+                     const cv::Rect &canvas);
+    PanoramaGeometry reprojected(const PanoramaProjection &projection) const;
+
     bool isValid() const { return !canvasRect.empty(); }
     // The output image's size, after the quarter turns.
     cv::Size size() const;
