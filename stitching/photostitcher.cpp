@@ -47,6 +47,15 @@ PhotoStitcher::Fate fateOf(LeftOutReason::Reason reason)
     return PhotoStitcher::Fate::NoOverlap;
 }
 
+// The colour space of the first photo large enough to stitch.
+ColourMatch colourMatchOf(const QVector<const QImage *> &photos)
+{
+    for (const QImage *photo : photos)
+        if (largeEnoughToMatch(photo))
+            return ColourMatch(*photo);
+    return ColourMatch(QImage());
+}
+
 QImage grayImage(const cv::Mat &mask)
 {
     QImage image(mask.cols, mask.rows, QImage::Format_Grayscale8);
@@ -74,7 +83,7 @@ PhotoStitcher::Result PhotoStitcher::stitch(const QVector<const QImage *> &photo
     }
     // Photos meet in the colour space of the first one the job gets, and the
     // panorama carries it.
-    const ColourMatch colours(order.empty() ? QImage() : *photos[order.front()]);
+    const ColourMatch colours = colourMatchOf(photos);
     putLargestFirst(order, photos);
 
     std::vector<cv::Mat> images(order.size());
@@ -102,15 +111,10 @@ PhotoStitcher::Result PhotoStitcher::stitch(const QVector<const QImage *> &photo
         result.fates[order[k]] = fateOf(reasons[k]);
     for (int index : job.joinedIndices())
         result.fates[order[size_t(index)]] = Fate::Joined;
-    PanoramaDocument &document = result.document;
-    document.alignment = job.alignment();
-    document.photos.resize(photos.size());
-    for (int &index : document.alignment.indices) {
+    Alignment alignment = job.alignment();
+    for (int &index : alignment.indices)
         index = order[size_t(index)];
-        document.photos[index] = colours.matched(*photos[index]);
-    }
-    document.projection = job.projection();
-    document.colourSpace = colours.panoramaSpace();
+    result.document = document(alignment, photos, job.projection());
     takePanorama(job, pano, colours.panoramaSpace(), result);
     if (result.outcome != StitchJob::Outcome::Ok)
         result.document = PanoramaDocument();
@@ -144,6 +148,22 @@ PhotoStitcher::Result PhotoStitcher::render(const PanoramaDocument &document, do
     if (result.outcome != StitchJob::Outcome::Ok)
         result.document = PanoramaDocument();
     return result;
+}
+
+PanoramaDocument PhotoStitcher::document(const Alignment &alignment,
+                                         const QVector<const QImage *> &photos,
+                                         const PanoramaProjection &projection)
+{
+    const ColourMatch colours = colourMatchOf(photos);
+    PanoramaDocument document;
+    document.alignment = alignment;
+    document.photos.resize(photos.size());
+    for (int index : alignment.indices)
+        if (index >= 0 && index < photos.size() && photos[index])
+            document.photos[index] = colours.matched(*photos[index]);
+    document.projection = projection;
+    document.colourSpace = colours.panoramaSpace();
+    return document;
 }
 
 void PhotoStitcher::configure(StitchJob &job) const

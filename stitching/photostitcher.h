@@ -73,6 +73,13 @@ public:
     // given to the constructor is not used.
     Result render(const PanoramaDocument &document, double scale = 1.0);
 
+    // The document of an alignment whose indices are positions in photos: the
+    // joined photos brought into the colour space of the first photo large enough
+    // to stitch, as stitch() brings them.
+    static PanoramaDocument document(const Alignment &alignment,
+                                     const QVector<const QImage *> &photos,
+                                     const PanoramaProjection &projection);
+
 private:
     void configure(StitchJob &job) const;
     static void takePanorama(const StitchJob &job, cv::Mat &pano, const QColorSpace &space,
