@@ -3,6 +3,7 @@
 #include "batch/commandline.h"
 #include "photos/imageloader.h"
 #include "photos/panoramawriter.h"
+#include "project/projectopener.h"
 #include "shell/startup.h"
 
 #include <QFileInfo>
@@ -35,18 +36,34 @@ int BatchStitcher::main(int argc, char **argv)
 
     CommandLine commandLine;
     commandLine.process(app);
-    const QString error = commandLine.stitchError();
+    const QString error =
+        commandLine.project().isEmpty() ? commandLine.stitchError() : commandLine.projectError();
     if (!error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
+    return BatchStitcher(settingsFrom(commandLine)).run();
+}
+
+BatchStitcher::Settings BatchStitcher::settingsFrom(const CommandLine &commandLine)
+{
     Settings settings;
     settings.photos = commandLine.photos();
     settings.output = commandLine.output();
     settings.surface = commandLine.surface();
     settings.crop = commandLine.crop();
     settings.quality = commandLine.quality();
-    return BatchStitcher(settings).run();
+    settings.saveProject = commandLine.saveProject();
+    settings.project = commandLine.project();
+    settings.surfaceGiven = commandLine.surfaceGiven();
+    double degrees = 0;
+    if (commandLine.angle("yaw", &degrees))
+        settings.yaw = degrees;
+    if (commandLine.angle("pitch", &degrees))
+        settings.pitch = degrees;
+    if (commandLine.angle("roll", &degrees))
+        settings.roll = degrees;
+    return settings;
 }
 
 BatchStitcher::BatchStitcher(Settings settings, FILE *log) : settings(std::move(settings)), log(log)
@@ -56,10 +73,21 @@ int BatchStitcher::run()
 {
     // A name that no writer takes, or a folder that is not there, is refused before
     // minutes of stitching.
-    const QFileInfo output(settings.output);
     if (PanoramaWriter::formatForFileName(settings.output).isEmpty() ||
-        !QFileInfo(output.absolutePath()).isDir())
+        !outputWritable(settings.output))
         return fail(windowText("Cannot write file %1.").arg(settings.output));
+    if (!settings.saveProject.isEmpty() && !outputWritable(settings.saveProject))
+        return fail(windowText("Cannot write file %1.").arg(settings.saveProject));
+    return settings.project.isEmpty() ? stitchPhotos() : drawProject();
+}
+
+bool BatchStitcher::outputWritable(const QString &file) const
+{
+    return QFileInfo(QFileInfo(file).absolutePath()).isDir();
+}
+
+int BatchStitcher::stitchPhotos()
+{
     QVector<QImage> images;
     if (!readPhotos(images))
         return 1;
@@ -67,17 +95,79 @@ int BatchStitcher::run()
     if (!stitch(images, result))
         return 1;
     reportLeftOut(result);
+    const QRect crop = cropOf(result);
+    if (!settings.saveProject.isEmpty() && !saveProject(result, images, crop))
+        return 1;
     const int first = int(result.fates.indexOf(PhotoStitcher::Fate::Joined));
-    const PhotoMetadata metadata = PhotoMetadata::fromFile(settings.photos.value(first));
-    const QImage panorama = cropped(result);
+    return write(crop.isNull() ? result.panorama : result.panorama.copy(crop),
+                 settings.photos.value(first), result.joined(), settings.photos.size());
+}
+
+// The project's own surface, angles and crop, but for what the options replace;
+// the crop is the project's only while the panorama is drawn as it was saved.
+int BatchStitcher::drawProject()
+{
+    say(tr("Reading the project %1").arg(settings.project));
+    ProjectOpener::Opened opened = ProjectOpener::read(settings.project);
+    if (!opened.ok())
+        return fail(opened.error);
+    PanoramaProjection &projection = opened.document.projection;
+    const PanoramaProjection saved = projection;
+    if (settings.surfaceGiven)
+        projection.surface = settings.surface;
+    projection.yaw = settings.yaw.value_or(projection.yaw);
+    projection.pitch = settings.pitch.value_or(projection.pitch);
+    projection.roll = settings.roll.value_or(projection.roll);
+
+    PhotoStitcher stitcher(projection.surface);
+    stitcher.setStageHandler([this](const StitchProgress::Report &report) { progress(report); });
+    PhotoStitcher::Result result;
+    try {
+        result = stitcher.render(opened.document);
+    } catch (const std::bad_alloc &) {
+        result.outcome = StitchJob::Outcome::NotEnoughMemory;
+    }
+    QString reason;
+    if (!finished(result, &reason))
+        return fail(reason);
+    QRect crop = cropOf(result);
+    const QRect kept = opened.project.crop;
+    if (settings.crop && projection == saved && !kept.isNull() &&
+        result.panorama.rect().contains(kept))
+        crop = kept;
+    const int first = int(result.fates.indexOf(PhotoStitcher::Fate::Joined));
+    return write(crop.isNull() ? result.panorama : result.panorama.copy(crop),
+                 opened.project.photos.value(first).file, result.joined(),
+                 opened.project.photos.size());
+}
+
+bool BatchStitcher::saveProject(const PhotoStitcher::Result &result, const QVector<QImage> &images,
+                                const QRect &crop)
+{
+    QVector<QSize> sizes;
+    for (const QImage &image : images)
+        sizes << image.size();
+    QString error;
+    if (!ProjectFile::write(Project::of(result.document, settings.photos, sizes, crop),
+                            settings.saveProject, &error)) {
+        fail(error);
+        return false;
+    }
+    say(tr("Saved the project %1.").arg(settings.saveProject));
+    return true;
+}
+
+int BatchStitcher::write(const QImage &panorama, const QString &firstPhoto, int joined, int photos)
+{
+    const PhotoMetadata metadata = PhotoMetadata::fromFile(firstPhoto);
     if (!PanoramaWriter::write(panorama, settings.output, settings.quality, metadata))
         return fail(windowText("Cannot write file %1.").arg(settings.output));
     say(tr("Wrote %1: %2 x %3 pixels from %4 of %5 photos.")
             .arg(settings.output)
             .arg(panorama.width())
             .arg(panorama.height())
-            .arg(result.joined())
-            .arg(settings.photos.size()));
+            .arg(joined)
+            .arg(photos));
     return 0;
 }
 
@@ -114,21 +204,31 @@ bool BatchStitcher::stitch(const QVector<QImage> &images, PhotoStitcher::Result 
         result.outcome = StitchJob::Outcome::LibraryError;
         result.errorText = QString::fromLocal8Bit(e.what());
     }
+    QString reason;
+    if (finished(result, &reason))
+        return true;
+    fail(reason);
+    return false;
+}
+
+bool BatchStitcher::finished(const PhotoStitcher::Result &result, QString *reason) const
+{
     switch (result.outcome) {
     case StitchJob::Outcome::Ok:
         return true;
     case StitchJob::Outcome::NeedMoreImages:
     case StitchJob::Outcome::Cancelled:
-        fail(windowText("Cannot stitch, not enough key points."));
+        *reason = windowText("Cannot stitch, not enough key points.");
         break;
     case StitchJob::Outcome::NotEnoughMemory:
-        fail(windowText("Cannot stitch, not enough memory for a panorama this large."));
+        *reason = windowText("Cannot stitch, not enough memory for a panorama this large.");
         break;
     case StitchJob::Outcome::TooLarge:
-        fail(windowText("Cannot stitch, the panorama is too large."));
+        *reason = windowText("Cannot stitch, the panorama is too large.");
         break;
     case StitchJob::Outcome::LibraryError:
-        fail(windowText("Cannot stitch, the stitching library failed: %1").arg(result.errorText));
+        *reason =
+            windowText("Cannot stitch, the stitching library failed: %1").arg(result.errorText);
         break;
     }
     return false;
@@ -164,15 +264,16 @@ void BatchStitcher::reportLeftOut(const PhotoStitcher::Result &result) const
     }
 }
 
-QImage BatchStitcher::cropped(const PhotoStitcher::Result &result) const
+// The largest filled rectangle; null for the whole panorama.
+QRect BatchStitcher::cropOf(const PhotoStitcher::Result &result) const
 {
     if (!settings.crop)
-        return result.panorama;
+        return QRect();
     if (!result.crop.filled) {
         say(tr("The filled area is too thin to crop to: writing the whole panorama."));
-        return result.panorama;
+        return QRect();
     }
-    return result.panorama.copy(result.crop.rect);
+    return result.crop.rect;
 }
 
 void BatchStitcher::progress(const StitchProgress::Report &report)

@@ -7,12 +7,16 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <optional>
 
 // Stitches photos named on the command line without a window: the photos are read
 // as the window reads them, stitched by the same job, cropped to the largest filled
-// rectangle and written as Save As writes them, metadata included. Progress goes
-// to stderr; a failure ends in one line saying why and a non-zero exit code, with
-// nothing written.
+// rectangle and written as Save As writes them, metadata included; the stitch can
+// be kept as a project too. Or draws a saved project, with the window's renderer,
+// without aligning its photos again. Progress goes to stderr; a failure ends in
+// one line saying why and a non-zero exit code, with nothing written.
+class CommandLine;
+
 class BatchStitcher
 {
     Q_DECLARE_TR_FUNCTIONS(BatchStitcher)
@@ -25,6 +29,10 @@ public:
         QString surface = QStringLiteral("spherical");
         bool crop = true;
         int quality = 80;
+        QString saveProject; // with a stitch: where to keep it as a project
+        QString project;     // a project to draw instead of a stitch
+        bool surfaceGiven = false;
+        std::optional<double> yaw, pitch, roll; // degrees, replacing the project's
     };
 
     // Runs the whole console side of the program: application object (no GUI),
@@ -37,10 +45,18 @@ public:
     int run();
 
 private:
+    static Settings settingsFrom(const CommandLine &commandLine);
+    bool outputWritable(const QString &file) const;
+    int stitchPhotos();
+    int drawProject();
+    bool saveProject(const PhotoStitcher::Result &result, const QVector<QImage> &images,
+                     const QRect &crop);
+    bool finished(const PhotoStitcher::Result &result, QString *reason) const;
+    int write(const QImage &panorama, const QString &firstPhoto, int joined, int photos);
     bool readPhotos(QVector<QImage> &images);
     bool stitch(const QVector<QImage> &images, PhotoStitcher::Result &result);
     void reportLeftOut(const PhotoStitcher::Result &result) const;
-    QImage cropped(const PhotoStitcher::Result &result) const;
+    QRect cropOf(const PhotoStitcher::Result &result) const;
     void progress(const StitchProgress::Report &report);
     int fail(const QString &reason) const;
     void say(const QString &line) const;

@@ -1,10 +1,12 @@
 #include "batch/commandline.h"
 
+#include "project/projectfile.h"
 #include "stitching/stitchjob.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <cmath>
 #include <cstring>
 
 CommandLine::CommandLine()
@@ -15,21 +17,43 @@ CommandLine::CommandLine()
                       "tif or bmp)."),
                    tr("file")),
       surfaceOption(QStringLiteral("surface"),
-                    tr("Projection surface: plane, cylindrical, spherical, fisheye or "
-                       "stereographic (default: spherical)."),
+                    tr("Projection surface: plane, cylindrical, spherical, fisheye, "
+                       "stereographic, mercator or panini (default: spherical; for --project: "
+                       "the project's)."),
                     tr("key"), QStringLiteral("spherical")),
       noCropOption(QStringLiteral("no-crop"),
                    tr("Keep the whole panorama instead of cropping it to the largest filled "
                       "rectangle.")),
       qualityOption(QStringLiteral("quality"), tr("JPEG quality from 10 to 100 (default: 80)."),
-                    tr("quality"), QString::number(defaultQuality))
+                    tr("quality"), QString::number(defaultQuality)),
+      saveProjectOption(QStringLiteral("save-project"),
+                        tr("With --stitch, also save the panorama as a project in <file> "
+                           "(*.lumivane)."),
+                        tr("file")),
+      projectOption(QStringLiteral("project"),
+                    tr("Draw the panorama of the project <file> without opening a window; the "
+                       "photos are not aligned again."),
+                    tr("file")),
+      yawOption(QStringLiteral("yaw"),
+                tr("With --project, turn the panorama's view to <degrees> right (negative: "
+                   "left)."),
+                tr("degrees")),
+      pitchOption(QStringLiteral("pitch"),
+                  tr("With --project, tilt the view to <degrees> up (negative: down)."),
+                  tr("degrees")),
+      rollOption(QStringLiteral("roll"),
+                 tr("With --project, roll the view <degrees> clockwise (negative: "
+                    "anticlockwise)."),
+                 tr("degrees"))
 {
     parser.setApplicationDescription(tr("Joins overlapping photographs into one panorama."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOptions({stitchOption, outputOption, surfaceOption, noCropOption, qualityOption});
+    parser.addOptions({stitchOption, outputOption, surfaceOption, noCropOption, qualityOption,
+                       saveProjectOption, projectOption, yawOption, pitchOption, rollOption});
     parser.addPositionalArgument(QStringLiteral("photos"),
-                                 tr("Photos to list in the window, or to stitch with --stitch."),
+                                 tr("Photos to list in the window, or to stitch with --stitch; "
+                                    "or a project (*.lumivane) to open in the window."),
                                  tr("[photo...]"));
 }
 
@@ -40,10 +64,12 @@ bool CommandLine::wantsConsole(int argc, char **argv)
         if (std::strcmp(argument, "--") == 0)
             return false;
         for (const char *option :
-             {"--stitch", "--help", "-h", "-?", "--help-all", "--version", "-v"}) {
+             {"--stitch", "--project", "--help", "-h", "-?", "--help-all", "--version", "-v"}) {
             if (std::strcmp(argument, option) == 0)
                 return true;
         }
+        if (std::strncmp(argument, "--project=", 10) == 0)
+            return true;
     }
     return false;
 }
@@ -60,25 +86,78 @@ int CommandLine::quality() const
     return ok ? value : 0;
 }
 
+bool CommandLine::angle(const QString &name, double *degrees) const
+{
+    bool ok = false;
+    const double value = parser.value(name).toDouble(&ok);
+    if (ok && std::isfinite(value))
+        *degrees = value;
+    return ok && std::isfinite(value);
+}
+
+namespace {
+
+bool isProjectFile(const QString &argument)
+{
+    return argument.endsWith('.' + ProjectFile::suffix(), Qt::CaseInsensitive);
+}
+
+} // namespace
+
 QStringList CommandLine::photos() const
 {
     QStringList paths;
     for (const QString &argument : parser.positionalArguments())
-        paths << QFileInfo(argument).absoluteFilePath();
+        if (!isProjectFile(argument))
+            paths << QFileInfo(argument).absoluteFilePath();
     return paths;
+}
+
+QString CommandLine::projectFile() const
+{
+    for (const QString &argument : parser.positionalArguments())
+        if (isProjectFile(argument))
+            return QFileInfo(argument).absoluteFilePath();
+    return QString();
+}
+
+QString CommandLine::commonError() const
+{
+    if (!StitchJob::isSurfaceKey(surface()))
+        return tr("Unknown surface %1: use plane, cylindrical, spherical, fisheye, "
+                  "stereographic, mercator or panini.")
+            .arg(surface());
+    if (quality() < 10 || quality() > 100)
+        return tr("The quality must be a whole number from 10 to 100.");
+    return QString();
 }
 
 QString CommandLine::stitchError() const
 {
     if (output().isEmpty())
         return tr("--stitch needs the file to write: -o FILE.");
-    if (!StitchJob::isSurfaceKey(surface()))
-        return tr("Unknown surface %1: use plane, cylindrical, spherical, fisheye or "
-                  "stereographic.")
-            .arg(surface());
-    if (quality() < 10 || quality() > 100)
-        return tr("The quality must be a whole number from 10 to 100.");
+    const QString common = commonError();
+    if (!common.isEmpty())
+        return common;
     if (parser.positionalArguments().size() < 2)
         return tr("A panorama needs at least two photos.");
+    return QString();
+}
+
+QString CommandLine::projectError() const
+{
+    if (output().isEmpty())
+        return tr("--project needs the file to write: -o FILE.");
+    const QString common = commonError();
+    if (!common.isEmpty())
+        return common;
+    for (const QCommandLineOption *option : {&yawOption, &pitchOption, &rollOption}) {
+        double degrees = 0;
+        const QString name = option->names().constFirst();
+        if (parser.isSet(*option) && !angle(name, &degrees))
+            return tr("--%1 needs an angle in degrees, not %2.").arg(name, parser.value(name));
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return tr("--project draws the photos its project names: name no photos with it.");
     return QString();
 }

@@ -6,9 +6,11 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-// The program's command line: photos to open in the window, or a stitch without a
-// window (--stitch -o OUT [--surface KEY] [--no-crop] [--quality Q] PHOTO...), and
-// the usual --help and --version.
+// The program's command line: photos (or a project) to open in the window, a
+// stitch without a window (--stitch -o OUT [--surface KEY] [--no-crop]
+// [--quality Q] [--save-project FILE] PHOTO...), a project drawn without a window
+// (--project FILE -o OUT [--surface KEY] [--yaw D] [--pitch D] [--roll D]
+// [--no-crop] [--quality Q]), and the usual --help and --version.
 class CommandLine
 {
     Q_DECLARE_TR_FUNCTIONS(CommandLine)
@@ -17,9 +19,8 @@ public:
     CommandLine();
 
     // Whether the arguments ask for the console rather than the window: a stitch,
-    // the help or the version. Read from the raw arguments, before any application
-    // object exists, because the window's needs a display and the console's must
-    // not.
+    // a project to draw, the help or the version. Read from the raw arguments, before any
+    // application object exists, because the window's needs a display and the console's must not.
     static bool wantsConsole(int argc, char **argv);
 
     // Reads the application's arguments. --help and --version print and end the
@@ -27,15 +28,29 @@ public:
     void process(const QCoreApplication &app);
 
     bool stitch() const { return parser.isSet(stitchOption); }
+    // The project to draw with --project, as given; empty without one.
+    QString project() const { return parser.value(projectOption); }
+    // Where --save-project keeps the stitch as a project; empty without one.
+    QString saveProject() const { return parser.value(saveProjectOption); }
+    bool surfaceGiven() const { return parser.isSet(surfaceOption); }
+    // The angle given with --yaw, --pitch or --roll ("yaw", "pitch", "roll");
+    // false when the option is not given or is no number.
+    bool angle(const QString &name, double *degrees) const;
     QString output() const { return parser.value(outputOption); }
     QString surface() const { return parser.value(surfaceOption); }
     bool crop() const { return !parser.isSet(noCropOption); }
     // 0 when the value is not a whole number.
     int quality() const;
-    // The photos named, as absolute paths, in the order given.
+    // The photos named, as absolute paths, in the order given; project files
+    // (*.lumivane) are not among them.
     QStringList photos() const;
+    // The first project file (*.lumivane) named without an option, as an absolute
+    // path, for the window to open; empty when none is named.
+    QString projectFile() const;
     // Why the options cannot make a stitch; empty when they can.
     QString stitchError() const;
+    // Why the options cannot draw a project; empty when they can.
+    QString projectError() const;
 
     static constexpr int defaultQuality = 80;
 
@@ -46,6 +61,13 @@ private:
     QCommandLineOption surfaceOption;
     QCommandLineOption noCropOption;
     QCommandLineOption qualityOption;
+    QCommandLineOption saveProjectOption;
+    QCommandLineOption projectOption;
+    QCommandLineOption yawOption;
+    QCommandLineOption pitchOption;
+    QCommandLineOption rollOption;
+
+    QString commonError() const;
 };
 
 #endif // LUMIVANE_COMMANDLINE_H

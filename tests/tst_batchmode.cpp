@@ -7,6 +7,7 @@
 #include "mainwindow/mainwindow.h"
 #include "mainwindowtester.h"
 #include "photos/photometadata.h"
+#include "project/projectopener.h"
 #include "shell/startup.h"
 #include "stitching/photostitcher.h"
 
@@ -96,6 +97,8 @@ private slots:
     void helpAndVersion();
     void helpInTheInterfaceLanguage_data();
     void helpInTheInterfaceLanguage();
+    void savesAndDrawsAProject_data();
+    void savesAndDrawsAProject();
 
 private:
     QTemporaryDir dir;
@@ -123,6 +126,10 @@ void TestBatchMode::wantsConsole_data()
     QTest::newRow("version") << QStringList{"--version"} << true;
     QTest::newRow("a photo named like an option") << QStringList{"--", "--stitch"} << false;
     QTest::newRow("toolkit option") << QStringList{"-style", "fusion", "a.jpg"} << false;
+    QTest::newRow("a project to draw")
+        << QStringList{"--project", "p.lumivane", "-o", "p.jpg"} << true;
+    QTest::newRow("a project to draw, joined") << QStringList{"--project=p.lumivane"} << true;
+    QTest::newRow("a project to open") << QStringList{"p.lumivane"} << false;
 }
 
 void TestBatchMode::wantsConsole()
@@ -235,12 +242,31 @@ void TestBatchMode::failsWithOneLine_data()
                                << "--stitch needs the file to write: -o FILE.";
     QTest::newRow("unknown surface")
         << QStringList{"--stitch", "-o", out, "--surface", "cube"} + hill
-        << "Unknown surface cube: use plane, cylindrical, spherical, fisheye or stereographic.";
+        << "Unknown surface cube: use plane, cylindrical, spherical, fisheye, stereographic, "
+           "mercator or panini.";
     QTest::newRow("quality out of range")
         << QStringList{"--stitch", "-o", out, "--quality", "5"} + hill
         << "The quality must be a whole number from 10 to 100.";
     QTest::newRow("one photo") << QStringList{"--stitch", "-o", out, shared("hill", "1.jpg")}
                                << "A panorama needs at least two photos.";
+    const QString missing = dir.filePath("no-such.lumivane");
+    QTest::newRow("missing project")
+        << QStringList{"--project", missing, "-o", out} << "Cannot read file " + missing + ".";
+    const QString damaged = dir.filePath("damaged.lumivane");
+    QFile file(damaged);
+    file.open(QIODevice::WriteOnly);
+    file.write("{\"format\": \"lumivane-project\", \"version\": 1, \"photos\": [");
+    file.close();
+    QTest::newRow("damaged project") << QStringList{"--project", damaged, "-o", out}
+                                     << "Cannot open " + damaged + ": the project is damaged.";
+    QTest::newRow("project without output")
+        << QStringList{"--project", damaged} << "--project needs the file to write: -o FILE.";
+    QTest::newRow("an angle that is no number")
+        << QStringList{"--project", damaged, "-o", out, "--roll", "left"}
+        << "--roll needs an angle in degrees, not left.";
+    QTest::newRow("photos beside a project")
+        << QStringList{"--project", damaged, "-o", out} + hill
+        << "--project draws the photos its project names: name no photos with it.";
 }
 
 void TestBatchMode::failsWithOneLine()
@@ -262,7 +288,8 @@ void TestBatchMode::helpAndVersion()
 {
     const Run help = runProgram({"--help"});
     QCOMPARE(help.exitCode, 0);
-    for (const char *option : {"--stitch", "--output", "--surface", "--no-crop", "--quality"})
+    for (const char *option : {"--stitch", "--output", "--surface", "--no-crop", "--quality",
+                               "--save-project", "--project", "--yaw", "--pitch", "--roll"})
         QVERIFY2(help.output.contains(option), option);
     const Run version = runProgram({"--version"});
     QCOMPARE(version.exitCode, 0);
@@ -299,6 +326,57 @@ void TestBatchMode::helpInTheInterfaceLanguage()
         QVERIFY(help.output.contains("Joins overlapping photographs into one panorama."));
     else
         QVERIFY(!help.output.contains("Joins overlapping photographs into one panorama."));
+}
+
+void TestBatchMode::savesAndDrawsAProject_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("surface"); // empty: as saved
+    QTest::addColumn<double>("yaw");
+
+    QTest::newRow("as saved") << QStringList() << QString() << 0.0;
+    QTest::newRow("panini, turned right")
+        << QStringList{"--surface", "panini", "--yaw", "12.5"} << "panini" << 12.5;
+}
+
+// A stitch kept with --save-project is drawn by --project, without a display and
+// without aligning: as saved it gives the stitch's own pixels and crop; with
+// another surface and angles it gives what the window's renderer gives for them.
+void TestBatchMode::savesAndDrawsAProject()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, surface);
+    QFETCH(double, yaw);
+    const QStringList hill = {shared("hill", "1.jpg"), shared("hill", "2.jpg"),
+                              shared("hill", "3.jpg")};
+    const QString project = dir.filePath("hill.lumivane");
+    const QString stitched = dir.filePath("hill-stitched.png");
+    const Run stitch =
+        runProgram(QStringList{"--stitch", "-o", stitched, "--save-project", project} + hill);
+    QVERIFY2(stitch.exitCode == 0, qPrintable(stitch.errorLines.join('\n')));
+
+    const QString drawn = dir.filePath("hill-drawn.png");
+    const Run run = runProgram(QStringList{"--project", project, "-o", drawn} + options);
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errorLines.join('\n')));
+    QVERIFY(run.errorLines.filter("Finding features").isEmpty());
+    QVERIFY(run.errorLines.filter("Estimating").isEmpty());
+    QVERIFY(!run.errorLines.filter("Blending").isEmpty());
+    if (surface.isEmpty()) {
+        QVERIFY(QImage(drawn) == QImage(stitched));
+        return;
+    }
+    PhotoStitcher stitcher("spherical");
+    ProjectOpener::Opened opened = ProjectOpener::read(project);
+    QVERIFY(opened.ok());
+    opened.document.projection.surface = surface;
+    opened.document.projection.yaw = yaw;
+    const PhotoStitcher::Result here = stitcher.render(opened.document);
+    QCOMPARE(here.outcome, StitchJob::Outcome::Ok);
+    QVERIFY(here.crop.filled);
+    const QImage expected =
+        here.panorama.copy(here.crop.rect).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(QImage(drawn).convertToFormat(QImage::Format_RGB32) == expected);
 }
 
 QTEST_MAIN(TestBatchMode)

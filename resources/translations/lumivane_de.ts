@@ -59,6 +59,14 @@
         <source>Blending (%1 of %2)</source>
         <translation>Überblenden (%1 von %2)</translation>
     </message>
+    <message>
+        <source>Reading the project %1</source>
+        <translation>Lese das Projekt %1</translation>
+    </message>
+    <message>
+        <source>Saved the project %1.</source>
+        <translation>Projekt %1 gespeichert.</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -73,10 +81,6 @@
     <message>
         <source>file</source>
         <translation>Datei</translation>
-    </message>
-    <message>
-        <source>Projection surface: plane, cylindrical, spherical, fisheye or stereographic (default: spherical).</source>
-        <translation>Projektionsfläche: plane, cylindrical, spherical, fisheye oder stereographic (Vorgabe: spherical).</translation>
     </message>
     <message>
         <source>key</source>
@@ -99,10 +103,6 @@
         <translation>Fügt überlappende Fotos zu einem Panorama zusammen.</translation>
     </message>
     <message>
-        <source>Photos to list in the window, or to stitch with --stitch.</source>
-        <translation>Fotos für die Liste im Fenster oder zum Zusammenfügen mit --stitch.</translation>
-    </message>
-    <message>
         <source>[photo...]</source>
         <translation>[Foto...]</translation>
     </message>
@@ -111,16 +111,60 @@
         <translation>--stitch braucht die zu schreibende Datei: -o DATEI.</translation>
     </message>
     <message>
-        <source>Unknown surface %1: use plane, cylindrical, spherical, fisheye or stereographic.</source>
-        <translation>Unbekannte Fläche %1: Verwenden Sie plane, cylindrical, spherical, fisheye oder stereographic.</translation>
-    </message>
-    <message>
         <source>The quality must be a whole number from 10 to 100.</source>
         <translation>Die Qualität muss eine ganze Zahl von 10 bis 100 sein.</translation>
     </message>
     <message>
         <source>A panorama needs at least two photos.</source>
         <translation>Ein Panorama braucht mindestens zwei Fotos.</translation>
+    </message>
+    <message>
+        <source>Projection surface: plane, cylindrical, spherical, fisheye, stereographic, mercator or panini (default: spherical; for --project: the project&apos;s).</source>
+        <translation>Projektionsfläche: plane, cylindrical, spherical, fisheye, stereographic, mercator oder panini (Standard: spherical; bei --project: die des Projekts).</translation>
+    </message>
+    <message>
+        <source>With --stitch, also save the panorama as a project in &lt;file&gt; (*.lumivane).</source>
+        <translation>Mit --stitch das Panorama zusätzlich als Projekt in &lt;file&gt; speichern (*.lumivane).</translation>
+    </message>
+    <message>
+        <source>Draw the panorama of the project &lt;file&gt; without opening a window; the photos are not aligned again.</source>
+        <translation>Das Panorama des Projekts &lt;file&gt; ohne Fenster zeichnen; die Fotos werden nicht erneut ausgerichtet.</translation>
+    </message>
+    <message>
+        <source>With --project, turn the panorama&apos;s view to &lt;degrees&gt; right (negative: left).</source>
+        <translation>Mit --project die Blickrichtung des Panoramas um &lt;degrees&gt; nach rechts drehen (negativ: nach links).</translation>
+    </message>
+    <message>
+        <source>degrees</source>
+        <translation>Grad</translation>
+    </message>
+    <message>
+        <source>With --project, tilt the view to &lt;degrees&gt; up (negative: down).</source>
+        <translation>Mit --project den Blick um &lt;degrees&gt; nach oben neigen (negativ: nach unten).</translation>
+    </message>
+    <message>
+        <source>With --project, roll the view &lt;degrees&gt; clockwise (negative: anticlockwise).</source>
+        <translation>Mit --project den Blick um &lt;degrees&gt; im Uhrzeigersinn kippen (negativ: gegen den Uhrzeigersinn).</translation>
+    </message>
+    <message>
+        <source>Photos to list in the window, or to stitch with --stitch; or a project (*.lumivane) to open in the window.</source>
+        <translation>Fotos für die Liste im Fenster oder zum Zusammenfügen mit --stitch; oder ein Projekt (*.lumivane), das im Fenster geöffnet wird.</translation>
+    </message>
+    <message>
+        <source>Unknown surface %1: use plane, cylindrical, spherical, fisheye, stereographic, mercator or panini.</source>
+        <translation>Unbekannte Fläche %1: plane, cylindrical, spherical, fisheye, stereographic, mercator oder panini verwenden.</translation>
+    </message>
+    <message>
+        <source>--project needs the file to write: -o FILE.</source>
+        <translation>--project braucht die zu schreibende Datei: -o DATEI.</translation>
+    </message>
+    <message>
+        <source>--%1 needs an angle in degrees, not %2.</source>
+        <translation>--%1 braucht einen Winkel in Grad, nicht %2.</translation>
+    </message>
+    <message>
+        <source>--project draws the photos its project names: name no photos with it.</source>
+        <translation>--project zeichnet die Fotos, die sein Projekt nennt: keine Fotos dazu angeben.</translation>
     </message>
 </context>
 <context>
@@ -312,7 +356,7 @@ Möchten Sie die Änderungen speichern?</translation>
     </message>
     <message>
         <source>%1%</source>
-        <translation>%1 %</translation>
+        <translation>%1&#xa0;%</translation>
     </message>
     <message>
         <source>Stop Loading</source>
@@ -416,6 +460,28 @@ Möchten Sie es speichern?</translation>
     </message>
 </context>
 <context>
+    <name>PhotoListDelegate</name>
+    <message>
+        <source>Not in the panorama</source>
+        <translation>Nicht im Panorama</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectFile</name>
+    <message>
+        <source>Cannot open %1: it is not a Lumivane project.</source>
+        <translation>%1 kann nicht geöffnet werden: Es ist kein Lumivane-Projekt.</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: it was saved by a newer version of Lumivane.</source>
+        <translation>%1 kann nicht geöffnet werden: Es wurde mit einer neueren Version von Lumivane gespeichert.</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: the project is damaged.</source>
+        <translation>%1 kann nicht geöffnet werden: Das Projekt ist beschädigt.</translation>
+    </message>
+</context>
+<context>
     <name>QualityDlg</name>
     <message>
         <source>Quality</source>
@@ -463,13 +529,6 @@ Möchten Sie es speichern?</translation>
     <message>
         <source>Crop to the filled area</source>
         <translation>Auf die gefüllte Fläche zuschneiden</translation>
-    </message>
-</context>
-<context>
-    <name>PhotoListDelegate</name>
-    <message>
-        <source>Not in the panorama</source>
-        <translation>Nicht im Panorama</translation>
     </message>
 </context>
 <context>

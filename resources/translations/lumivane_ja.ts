@@ -59,6 +59,14 @@
         <source>Blending (%1 of %2)</source>
         <translation>合成中（%2 枚中 %1 枚）</translation>
     </message>
+    <message>
+        <source>Reading the project %1</source>
+        <translation>プロジェクト %1 を読み込んでいます</translation>
+    </message>
+    <message>
+        <source>Saved the project %1.</source>
+        <translation>プロジェクト %1 を保存しました。</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -73,10 +81,6 @@
     <message>
         <source>file</source>
         <translation>ファイル</translation>
-    </message>
-    <message>
-        <source>Projection surface: plane, cylindrical, spherical, fisheye or stereographic (default: spherical).</source>
-        <translation>投影面: plane、cylindrical、spherical、fisheye、stereographic のいずれか（既定: spherical）。</translation>
     </message>
     <message>
         <source>key</source>
@@ -99,10 +103,6 @@
         <translation>重なり合う写真を1枚のパノラマに合成します。</translation>
     </message>
     <message>
-        <source>Photos to list in the window, or to stitch with --stitch.</source>
-        <translation>ウィンドウの一覧に加える写真、または --stitch で合成する写真。</translation>
-    </message>
-    <message>
         <source>[photo...]</source>
         <translation>[写真...]</translation>
     </message>
@@ -111,16 +111,60 @@
         <translation>--stitch には書き出すファイルが必要です: -o ファイル。</translation>
     </message>
     <message>
-        <source>Unknown surface %1: use plane, cylindrical, spherical, fisheye or stereographic.</source>
-        <translation>不明な投影面 %1: plane、cylindrical、spherical、fisheye、stereographic のいずれかを指定してください。</translation>
-    </message>
-    <message>
         <source>The quality must be a whole number from 10 to 100.</source>
         <translation>品質は 10～100 の整数で指定してください。</translation>
     </message>
     <message>
         <source>A panorama needs at least two photos.</source>
         <translation>パノラマには少なくとも 2 枚の写真が必要です。</translation>
+    </message>
+    <message>
+        <source>Projection surface: plane, cylindrical, spherical, fisheye, stereographic, mercator or panini (default: spherical; for --project: the project&apos;s).</source>
+        <translation>投影面: plane、cylindrical、spherical、fisheye、stereographic、mercator、panini のいずれか (既定: spherical。--project ではプロジェクトの投影面)。</translation>
+    </message>
+    <message>
+        <source>With --stitch, also save the panorama as a project in &lt;file&gt; (*.lumivane).</source>
+        <translation>--stitch と併せて、パノラマをプロジェクトとして &lt;file&gt; にも保存します (*.lumivane)。</translation>
+    </message>
+    <message>
+        <source>Draw the panorama of the project &lt;file&gt; without opening a window; the photos are not aligned again.</source>
+        <translation>ウィンドウを開かずにプロジェクト &lt;file&gt; のパノラマを描画します。写真の位置合わせはやり直しません。</translation>
+    </message>
+    <message>
+        <source>With --project, turn the panorama&apos;s view to &lt;degrees&gt; right (negative: left).</source>
+        <translation>--project と併せて、パノラマの視線を右へ &lt;degrees&gt; 度回します (負の値は左)。</translation>
+    </message>
+    <message>
+        <source>degrees</source>
+        <translation>度</translation>
+    </message>
+    <message>
+        <source>With --project, tilt the view to &lt;degrees&gt; up (negative: down).</source>
+        <translation>--project と併せて、視線を上へ &lt;degrees&gt; 度傾けます (負の値は下)。</translation>
+    </message>
+    <message>
+        <source>With --project, roll the view &lt;degrees&gt; clockwise (negative: anticlockwise).</source>
+        <translation>--project と併せて、視野を時計回りに &lt;degrees&gt; 度回転します (負の値は反時計回り)。</translation>
+    </message>
+    <message>
+        <source>Photos to list in the window, or to stitch with --stitch; or a project (*.lumivane) to open in the window.</source>
+        <translation>ウィンドウの一覧に入れる写真、または --stitch でつなぎ合わせる写真。あるいはウィンドウで開くプロジェクト (*.lumivane)。</translation>
+    </message>
+    <message>
+        <source>Unknown surface %1: use plane, cylindrical, spherical, fisheye, stereographic, mercator or panini.</source>
+        <translation>不明な投影面 %1 です。plane、cylindrical、spherical、fisheye、stereographic、mercator、panini のいずれかを指定してください。</translation>
+    </message>
+    <message>
+        <source>--project needs the file to write: -o FILE.</source>
+        <translation>--project には書き出すファイルが必要です: -o FILE。</translation>
+    </message>
+    <message>
+        <source>--%1 needs an angle in degrees, not %2.</source>
+        <translation>--%1 には度単位の角度が必要です (%2 ではなく)。</translation>
+    </message>
+    <message>
+        <source>--project draws the photos its project names: name no photos with it.</source>
+        <translation>--project はプロジェクトに記された写真を描画します。写真を一緒に指定しないでください。</translation>
     </message>
 </context>
 <context>
@@ -415,6 +459,28 @@ Do you want to save it?</source>
     </message>
 </context>
 <context>
+    <name>PhotoListDelegate</name>
+    <message>
+        <source>Not in the panorama</source>
+        <translation>パノラマに含まれていません</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectFile</name>
+    <message>
+        <source>Cannot open %1: it is not a Lumivane project.</source>
+        <translation>%1 を開けません: Lumivane のプロジェクトではありません。</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: it was saved by a newer version of Lumivane.</source>
+        <translation>%1 を開けません: より新しいバージョンの Lumivane で保存されています。</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: the project is damaged.</source>
+        <translation>%1 を開けません: プロジェクトが壊れています。</translation>
+    </message>
+</context>
+<context>
     <name>QualityDlg</name>
     <message>
         <source>Quality</source>
@@ -462,13 +528,6 @@ Do you want to save it?</source>
     <message>
         <source>Crop to the filled area</source>
         <translation>塗りつぶされた領域に切り抜く</translation>
-    </message>
-</context>
-<context>
-    <name>PhotoListDelegate</name>
-    <message>
-        <source>Not in the panorama</source>
-        <translation>パノラマに含まれていません</translation>
     </message>
 </context>
 <context>

@@ -59,6 +59,14 @@
         <source>Blending (%1 of %2)</source>
         <translation>Overvloeien (%1 van %2)</translation>
     </message>
+    <message>
+        <source>Reading the project %1</source>
+        <translation>Project %1 lezen</translation>
+    </message>
+    <message>
+        <source>Saved the project %1.</source>
+        <translation>Project %1 opgeslagen.</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -73,10 +81,6 @@
     <message>
         <source>file</source>
         <translation>bestand</translation>
-    </message>
-    <message>
-        <source>Projection surface: plane, cylindrical, spherical, fisheye or stereographic (default: spherical).</source>
-        <translation>Projectievlak: plane, cylindrical, spherical, fisheye of stereographic (standaard: spherical).</translation>
     </message>
     <message>
         <source>key</source>
@@ -99,10 +103,6 @@
         <translation>Voegt overlappende foto&apos;s samen tot één panorama.</translation>
     </message>
     <message>
-        <source>Photos to list in the window, or to stitch with --stitch.</source>
-        <translation>Foto&apos;s voor de lijst in het venster, of om samen te voegen met --stitch.</translation>
-    </message>
-    <message>
         <source>[photo...]</source>
         <translation>[foto...]</translation>
     </message>
@@ -111,16 +111,60 @@
         <translation>--stitch heeft het te schrijven bestand nodig: -o BESTAND.</translation>
     </message>
     <message>
-        <source>Unknown surface %1: use plane, cylindrical, spherical, fisheye or stereographic.</source>
-        <translation>Onbekend vlak %1: gebruik plane, cylindrical, spherical, fisheye of stereographic.</translation>
-    </message>
-    <message>
         <source>The quality must be a whole number from 10 to 100.</source>
         <translation>De kwaliteit moet een geheel getal van 10 tot 100 zijn.</translation>
     </message>
     <message>
         <source>A panorama needs at least two photos.</source>
         <translation>Een panorama heeft minstens twee foto&apos;s nodig.</translation>
+    </message>
+    <message>
+        <source>Projection surface: plane, cylindrical, spherical, fisheye, stereographic, mercator or panini (default: spherical; for --project: the project&apos;s).</source>
+        <translation>Projectievlak: plane, cylindrical, spherical, fisheye, stereographic, mercator of panini (standaard: spherical; bij --project: dat van het project).</translation>
+    </message>
+    <message>
+        <source>With --stitch, also save the panorama as a project in &lt;file&gt; (*.lumivane).</source>
+        <translation>Met --stitch het panorama ook als project in &lt;file&gt; opslaan (*.lumivane).</translation>
+    </message>
+    <message>
+        <source>Draw the panorama of the project &lt;file&gt; without opening a window; the photos are not aligned again.</source>
+        <translation>Het panorama van project &lt;file&gt; tekenen zonder venster; de foto&apos;s worden niet opnieuw uitgelijnd.</translation>
+    </message>
+    <message>
+        <source>With --project, turn the panorama&apos;s view to &lt;degrees&gt; right (negative: left).</source>
+        <translation>Met --project de kijkrichting van het panorama &lt;degrees&gt; naar rechts draaien (negatief: naar links).</translation>
+    </message>
+    <message>
+        <source>degrees</source>
+        <translation>graden</translation>
+    </message>
+    <message>
+        <source>With --project, tilt the view to &lt;degrees&gt; up (negative: down).</source>
+        <translation>Met --project de kijkrichting &lt;degrees&gt; omhoog kantelen (negatief: omlaag).</translation>
+    </message>
+    <message>
+        <source>With --project, roll the view &lt;degrees&gt; clockwise (negative: anticlockwise).</source>
+        <translation>Met --project het beeld &lt;degrees&gt; met de klok mee kantelen (negatief: tegen de klok in).</translation>
+    </message>
+    <message>
+        <source>Photos to list in the window, or to stitch with --stitch; or a project (*.lumivane) to open in the window.</source>
+        <translation>Foto&apos;s voor de lijst in het venster, of om samen te voegen met --stitch; of een project (*.lumivane) om in het venster te openen.</translation>
+    </message>
+    <message>
+        <source>Unknown surface %1: use plane, cylindrical, spherical, fisheye, stereographic, mercator or panini.</source>
+        <translation>Onbekend vlak %1: gebruik plane, cylindrical, spherical, fisheye, stereographic, mercator of panini.</translation>
+    </message>
+    <message>
+        <source>--project needs the file to write: -o FILE.</source>
+        <translation>--project heeft het te schrijven bestand nodig: -o BESTAND.</translation>
+    </message>
+    <message>
+        <source>--%1 needs an angle in degrees, not %2.</source>
+        <translation>--%1 heeft een hoek in graden nodig, niet %2.</translation>
+    </message>
+    <message>
+        <source>--project draws the photos its project names: name no photos with it.</source>
+        <translation>--project tekent de foto&apos;s die het project noemt: geef er geen foto&apos;s bij op.</translation>
     </message>
 </context>
 <context>
@@ -291,7 +335,7 @@ Wilt u de wijzigingen opslaan?</translation>
         <source>%n photo(s)</source>
         <translation>
             <numerusform>%n foto</numerusform>
-            <numerusform>%n foto's</numerusform>
+            <numerusform>%n foto&apos;s</numerusform>
         </translation>
     </message>
     <message>
@@ -324,11 +368,11 @@ Wilt u de wijzigingen opslaan?</translation>
     </message>
     <message>
         <source>Matching photos</source>
-        <translation>Foto's vergelijken</translation>
+        <translation>Foto&apos;s vergelijken</translation>
     </message>
     <message>
         <source>Estimating cameras</source>
-        <translation>Camera's schatten</translation>
+        <translation>Camera&apos;s schatten</translation>
     </message>
     <message>
         <source>Finding seams</source>
@@ -340,7 +384,7 @@ Wilt u de wijzigingen opslaan?</translation>
     </message>
     <message>
         <source>Stitched %1 of %2 photos.</source>
-        <translation>%1 van %2 foto's samengevoegd.</translation>
+        <translation>%1 van %2 foto&apos;s samengevoegd.</translation>
     </message>
     <message>
         <source>The crop starts on the whole panorama: the filled area would keep less than half of it.</source>
@@ -400,6 +444,28 @@ Wilt u het opslaan?</translation>
     </message>
 </context>
 <context>
+    <name>PhotoListDelegate</name>
+    <message>
+        <source>Not in the panorama</source>
+        <translation>Niet in het panorama</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectFile</name>
+    <message>
+        <source>Cannot open %1: it is not a Lumivane project.</source>
+        <translation>Kan %1 niet openen: het is geen Lumivane-project.</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: it was saved by a newer version of Lumivane.</source>
+        <translation>Kan %1 niet openen: het is opgeslagen door een nieuwere versie van Lumivane.</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: the project is damaged.</source>
+        <translation>Kan %1 niet openen: het project is beschadigd.</translation>
+    </message>
+</context>
+<context>
     <name>QualityDlg</name>
     <message>
         <source>Quality</source>
@@ -447,13 +513,6 @@ Wilt u het opslaan?</translation>
     <message>
         <source>Crop to the filled area</source>
         <translation>Bijsnijden tot het gevulde gebied</translation>
-    </message>
-</context>
-<context>
-    <name>PhotoListDelegate</name>
-    <message>
-        <source>Not in the panorama</source>
-        <translation>Niet in het panorama</translation>
     </message>
 </context>
 <context>

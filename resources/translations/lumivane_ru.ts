@@ -59,6 +59,14 @@
         <source>Blending (%1 of %2)</source>
         <translation>Смешивание (%1 из %2)</translation>
     </message>
+    <message>
+        <source>Reading the project %1</source>
+        <translation>Чтение проекта %1</translation>
+    </message>
+    <message>
+        <source>Saved the project %1.</source>
+        <translation>Проект %1 сохранён.</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -73,10 +81,6 @@
     <message>
         <source>file</source>
         <translation>файл</translation>
-    </message>
-    <message>
-        <source>Projection surface: plane, cylindrical, spherical, fisheye or stereographic (default: spherical).</source>
-        <translation>Поверхность проекции: plane, cylindrical, spherical, fisheye или stereographic (по умолчанию spherical).</translation>
     </message>
     <message>
         <source>key</source>
@@ -99,10 +103,6 @@
         <translation>Склеивает перекрывающиеся фотографии в одну панораму.</translation>
     </message>
     <message>
-        <source>Photos to list in the window, or to stitch with --stitch.</source>
-        <translation>Фотографии для списка в окне или для склейки с --stitch.</translation>
-    </message>
-    <message>
         <source>[photo...]</source>
         <translation>[фото...]</translation>
     </message>
@@ -111,16 +111,60 @@
         <translation>Для --stitch нужен файл для записи: -o ФАЙЛ.</translation>
     </message>
     <message>
-        <source>Unknown surface %1: use plane, cylindrical, spherical, fisheye or stereographic.</source>
-        <translation>Неизвестная поверхность %1: используйте plane, cylindrical, spherical, fisheye или stereographic.</translation>
-    </message>
-    <message>
         <source>The quality must be a whole number from 10 to 100.</source>
         <translation>Качество должно быть целым числом от 10 до 100.</translation>
     </message>
     <message>
         <source>A panorama needs at least two photos.</source>
         <translation>Для панорамы нужны как минимум две фотографии.</translation>
+    </message>
+    <message>
+        <source>Projection surface: plane, cylindrical, spherical, fisheye, stereographic, mercator or panini (default: spherical; for --project: the project&apos;s).</source>
+        <translation>Поверхность проекции: plane, cylindrical, spherical, fisheye, stereographic, mercator или panini (по умолчанию: spherical; с --project: как в проекте).</translation>
+    </message>
+    <message>
+        <source>With --stitch, also save the panorama as a project in &lt;file&gt; (*.lumivane).</source>
+        <translation>Вместе с --stitch также сохранить панораму как проект в &lt;file&gt; (*.lumivane).</translation>
+    </message>
+    <message>
+        <source>Draw the panorama of the project &lt;file&gt; without opening a window; the photos are not aligned again.</source>
+        <translation>Построить панораму проекта &lt;file&gt; без окна; фотографии заново не выравниваются.</translation>
+    </message>
+    <message>
+        <source>With --project, turn the panorama&apos;s view to &lt;degrees&gt; right (negative: left).</source>
+        <translation>С --project повернуть направление взгляда панорамы на &lt;degrees&gt; вправо (отрицательное значение: влево).</translation>
+    </message>
+    <message>
+        <source>degrees</source>
+        <translation>градусы</translation>
+    </message>
+    <message>
+        <source>With --project, tilt the view to &lt;degrees&gt; up (negative: down).</source>
+        <translation>С --project наклонить взгляд на &lt;degrees&gt; вверх (отрицательное значение: вниз).</translation>
+    </message>
+    <message>
+        <source>With --project, roll the view &lt;degrees&gt; clockwise (negative: anticlockwise).</source>
+        <translation>С --project повернуть вид на &lt;degrees&gt; по часовой стрелке (отрицательное значение: против часовой стрелки).</translation>
+    </message>
+    <message>
+        <source>Photos to list in the window, or to stitch with --stitch; or a project (*.lumivane) to open in the window.</source>
+        <translation>Фотографии для списка в окне или для склейки с --stitch; либо проект (*.lumivane), который откроется в окне.</translation>
+    </message>
+    <message>
+        <source>Unknown surface %1: use plane, cylindrical, spherical, fisheye, stereographic, mercator or panini.</source>
+        <translation>Неизвестная поверхность %1: используйте plane, cylindrical, spherical, fisheye, stereographic, mercator или panini.</translation>
+    </message>
+    <message>
+        <source>--project needs the file to write: -o FILE.</source>
+        <translation>Для --project нужен файл для записи: -o ФАЙЛ.</translation>
+    </message>
+    <message>
+        <source>--%1 needs an angle in degrees, not %2.</source>
+        <translation>Для --%1 нужен угол в градусах, а не %2.</translation>
+    </message>
+    <message>
+        <source>--project draws the photos its project names: name no photos with it.</source>
+        <translation>--project строит панораму из фотографий, указанных в проекте: не указывайте вместе с ним фотографии.</translation>
     </message>
 </context>
 <context>
@@ -313,7 +357,7 @@ Do you want to save your changes?</source>
     </message>
     <message>
         <source>%1%</source>
-        <translation>%1 %</translation>
+        <translation>%1&#xa0;%</translation>
     </message>
     <message>
         <source>Stop Loading</source>
@@ -417,6 +461,28 @@ Do you want to save it?</source>
     </message>
 </context>
 <context>
+    <name>PhotoListDelegate</name>
+    <message>
+        <source>Not in the panorama</source>
+        <translation>Не в панораме</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectFile</name>
+    <message>
+        <source>Cannot open %1: it is not a Lumivane project.</source>
+        <translation>Не удаётся открыть %1: это не проект Lumivane.</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: it was saved by a newer version of Lumivane.</source>
+        <translation>Не удаётся открыть %1: проект сохранён более новой версией Lumivane.</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: the project is damaged.</source>
+        <translation>Не удаётся открыть %1: проект повреждён.</translation>
+    </message>
+</context>
+<context>
     <name>QualityDlg</name>
     <message>
         <source>Quality</source>
@@ -464,13 +530,6 @@ Do you want to save it?</source>
     <message>
         <source>Crop to the filled area</source>
         <translation>Обрезать по заполненной области</translation>
-    </message>
-</context>
-<context>
-    <name>PhotoListDelegate</name>
-    <message>
-        <source>Not in the panorama</source>
-        <translation>Не в панораме</translation>
     </message>
 </context>
 <context>
