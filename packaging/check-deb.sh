@@ -11,6 +11,7 @@ echo "package: $deb"
 files=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/bin/lumivane \
             ./usr/share/applications/org.example.lumivane.desktop \
+            ./usr/share/mime/packages/org.example.lumivane.xml \
             ./usr/share/metainfo/org.example.lumivane.metainfo.xml \
             ./usr/share/icons/hicolor/256x256/apps/lumivane.png \
             ./usr/share/icons/hicolor/scalable/apps/lumivane.svg \

@@ -9,6 +9,7 @@ endif()
 set(expected
     usr/bin/lumivane
     usr/share/applications/org.example.lumivane.desktop
+    usr/share/mime/packages/org.example.lumivane.xml
     usr/share/metainfo/org.example.lumivane.metainfo.xml
     usr/share/icons/hicolor/scalable/apps/lumivane.svg
     usr/share/doc/lumivane/copyright
@@ -28,6 +29,14 @@ endif()
 file(READ ${WORK_DIR}/usr/share/metainfo/org.example.lumivane.metainfo.xml metainfo)
 if(NOT metainfo MATCHES "<project_license>GPL-3.0-or-later</project_license>")
     message(FATAL_ERROR "the installed metainfo does not name GPL-3.0-or-later")
+endif()
+# The desktop entry opens the project files that the installed type describes.
+file(READ ${WORK_DIR}/usr/share/mime/packages/org.example.lumivane.xml mime)
+file(READ ${WORK_DIR}/usr/share/applications/org.example.lumivane.desktop desktop)
+if(NOT mime MATCHES "type=\"application/x-lumivane-project\"" OR
+   NOT mime MATCHES "pattern=\"\\*\\.lumivane\"" OR
+   NOT desktop MATCHES "MimeType=[^\n]*application/x-lumivane-project;")
+    message(FATAL_ERROR "the project file type is not installed or not named by the desktop entry")
 endif()
 list(LENGTH expected count)
 message(STATUS "all ${count} installed files present")
