@@ -36,6 +36,8 @@ constexpr AttemptBands kAttemptBands[] = {{{0, 10}, {10, 15}, {15, 20}},
                                           {{20, 24}, {24, 26}, {26, 27}}};
 
 constexpr float kConfidenceThreshold = float(GeometricMatcher::kJoinThreshold);
+// As the compositor evens out exposure.
+constexpr int kGainBlock = 32;
 
 double seconds(const QElapsedTimer &timer)
 {
@@ -179,7 +181,9 @@ std::vector<double> PanoramaAligner::focalHints(const std::vector<int> &componen
 }
 
 // One gain per joined photo, from the photos warped onto a sphere at the seams'
-// scale: what evens out their exposure on average, as the preview needs it.
+// scale: the mean over the photo of the block gains a render computes (the same
+// compensator at the same scale), so that the preview's exposure is the render's
+// on average.
 std::vector<double> PanoramaAligner::gainsOf(const std::vector<cv::Mat> &work,
                                              const Alignment &alignment)
 {
@@ -192,13 +196,21 @@ std::vector<double> PanoramaAligner::gainsOf(const std::vector<cv::Mat> &work,
     for (size_t i = 0; i < n; ++i) {
         cv::Mat small;
         cv::resize(work[size_t(alignment.indices[i])], small, cv::Size(), aspect, aspect,
-                   cv::INTER_AREA);
+                   cv::INTER_LINEAR_EXACT);
         corners[i] = LensWarp::warpWithMask(
             *warper, small, scaledK(alignment.cameras[i], aspect), alignment.cameras[i].R,
             alignment.lens(i), cv::INTER_LINEAR, cv::BORDER_REFLECT, warped[i], masks[i]);
     }
-    cv::detail::GainCompensator compensator;
+    cv::detail::BlocksGainCompensator compensator(kGainBlock, kGainBlock);
     cv::detail::ExposureCompensator &feeder = compensator;
     feeder.feed(corners, warped, masks);
-    return compensator.gains();
+    std::vector<cv::Mat> blockGains;
+    compensator.getMatGains(blockGains);
+    std::vector<double> gains;
+    for (size_t i = 0; i < n; ++i) {
+        cv::Mat spread;
+        cv::resize(blockGains[i], spread, masks[i].size(), 0, 0, cv::INTER_LINEAR);
+        gains.push_back(cv::mean(spread, masks[i].getMat(cv::ACCESS_READ))[0]);
+    }
+    return gains;
 }

@@ -12,12 +12,13 @@
 // looked, its lens, its size and its exposure. Cameras are expressed at the scale
 // the features were found at.
 //
-// Exposure: the gains here are one scalar per photo (the library's gain
-// compensator on the photos at the seams' scale, levelled), for the live preview
-// and for project files. A render does not use them: it computes the block gains
-// afresh from the photos as that render warps them, as the stitch always has, so
-// that rendering an alignment with the stitch's surface and orientation repeats
-// the stitch's pixels exactly, and another surface gets gains for its own overlaps.
+// Exposure: the gains here are one scalar per photo (the mean over the photo of
+// the block gains that a render computes, found on the photos levelled on a
+// sphere at the seams' scale), for the live preview and for project files. A
+// render does not use them: it computes the block gains afresh from the photos as
+// that render warps them, as the stitch always has, so that rendering an
+// alignment with the stitch's surface and orientation repeats the stitch's pixels
+// exactly, and another surface gets gains for its own overlaps.
 struct Alignment
 {
     std::vector<int> indices; // position in the job's inputs, one per camera
