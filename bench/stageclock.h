@@ -56,6 +56,14 @@ public:
         return text.trimmed();
     }
 
+    // Seconds the stage took (0 when it never ran).
+    double seconds(Stage stage) const
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        const auto found = stages.find(stage);
+        return found == stages.end() ? 0.0 : found->second.seconds;
+    }
+
     // The whole process's peak resident size, stages and all.
     double peakMegabytes() const
     {

@@ -83,6 +83,16 @@ int WrapPlacement::photosAcross(const std::vector<cv::detail::CameraParams> &cam
     return across(spansOf(cameras, lenses), longitude);
 }
 
+std::vector<int> WrapPlacement::photosAround(const std::vector<cv::detail::CameraParams> &cameras,
+                                             const std::vector<LensModel> &lenses, int steps)
+{
+    const std::vector<Span> spans = spansOf(cameras, lenses);
+    std::vector<int> counts(size_t(std::max(0, steps)));
+    for (int step = 0; step < steps; ++step)
+        counts[size_t(step)] = across(spans, -CV_PI + 2 * CV_PI * step / steps);
+    return counts;
+}
+
 double WrapPlacement::bestTurn(const std::vector<cv::detail::CameraParams> &cameras,
                                const std::vector<LensModel> &lenses)
 {

@@ -22,6 +22,9 @@ public:
     // reach across the longitude given in radians (pi is the back).
     static int photosAcross(const std::vector<cv::detail::CameraParams> &cameras,
                             const std::vector<LensModel> &lenses, double longitude);
+    // photosAcross() at steps longitudes evenly around the circle from -pi.
+    static std::vector<int> photosAround(const std::vector<cv::detail::CameraParams> &cameras,
+                                         const std::vector<LensModel> &lenses, int steps);
     // The turn about the vertical, in radians, that leaves the fewest photos across
     // the back; 0 when none are across it already, or turning would not help.
     static double bestTurn(const std::vector<cv::detail::CameraParams> &cameras,

@@ -128,10 +128,7 @@ PanoramaProjection OrientationEdits::centred(const Alignment &alignment,
 {
     const std::vector<cv::detail::CameraParams> cameras = projection.orient(alignment.cameras);
     constexpr int kSteps = 720;
-    std::vector<int> across(kSteps);
-    for (int step = 0; step < kSteps; ++step)
-        across[size_t(step)] = WrapPlacement::photosAcross(cameras, alignment.lenses,
-                                                           -CV_PI + 2 * CV_PI * step / kSteps);
+    const std::vector<int> across = WrapPlacement::photosAround(cameras, alignment.lenses, kSteps);
     // The longest run of longitudes with the fewest photos across, around the circle.
     const int fewest = *std::min_element(across.begin(), across.end());
     int bestStart = 0, bestLength = 0;

@@ -15,6 +15,7 @@
 class PanoramaGeometry
 {
 public:
+    PanoramaGeometry() = default; // no canvas: isValid() is false
     // roiSide > 0 finds each photo's rectangle on a copy of at most that many
     // pixels on its longer side (a preview's canvas, fast but a pixel or so off);
     // 0 on the photo's own size, as the renderer does.

@@ -12,13 +12,13 @@
 
 namespace {
 
-// Each photo's rectangle on the surface is found on a copy of at most this many
-// pixels a side (some surfaces look at every pixel of it): a pixel or two off at
-// screen scale, and quick for every surface.
-constexpr int kRoiSide = 256;
-constexpr int kRoughRoiSide = 48;
 // The halvings stop at copies this small.
 constexpr int kSmallestSide = 24;
+// Border points per side followed to find where a photo lands.
+constexpr int kBorderSamples = 24;
+// The surface is taken back into a photo exactly every this many pixels of a row
+// and in a straight line between, where the photo is smooth there.
+constexpr int kStep = 4;
 
 cv::Matx33f scaledK(const cv::detail::CameraParams &camera, double aspect)
 {
@@ -36,8 +36,59 @@ struct Source
     cv::Matx33f R;
     LensModel lens;
     float gain = 1;
-    cv::Rect area; // on the canvas, canvas pixels
+    cv::Rect area; // canvas pixels
 };
+
+// Where a photo lands on the surface: its border followed through the lens and
+// the projection. A photo across the back of the panorama (its border jumps
+// across the surface), around a pole or reaching behind a plane has no such
+// rectangle: the whole surface then.
+template <class Projector>
+bool landing(Projector &projector, const Source &source, double scale, cv::Rect2d &area)
+{
+    projector.setCameraParams(source.K, source.R);
+    const float w = float(source.pixels->cols), h = float(source.pixels->rows);
+    const float f = source.K(0, 0), cx = source.K(0, 2), cy = source.K(1, 2);
+    double left = 1e30, top = 1e30, right = -1e30, bottom = -1e30;
+    float lastU = 0;
+    bool first = true;
+    const auto follow = [&](float x, float y) {
+        const cv::Point2d ideal = source.lens.undistort({(x - cx) / f, (y - cy) / f});
+        float u, v;
+        projector.mapForward(float(ideal.x) * f + cx, float(ideal.y) * f + cy, u, v);
+        if (!std::isfinite(u) || !std::isfinite(v))
+            return false;
+        if (!first && std::abs(u - lastU) > CV_PI / 2 * scale)
+            return false;
+        first = false;
+        lastU = u;
+        left = std::min(left, double(u));
+        right = std::max(right, double(u));
+        top = std::min(top, double(v));
+        bottom = std::max(bottom, double(v));
+        return true;
+    };
+    for (int side = 0; side < 4; ++side)
+        for (int i = 0; i < kBorderSamples; ++i) {
+            const float t = float(i) / kBorderSamples;
+            const cv::Point2f corners[] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+            const cv::Point2f a = corners[side], b = corners[(side + 1) % 4];
+            if (!follow(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)))
+                return false;
+        }
+    // The poles: a photo that sees one wraps around it.
+    for (float pole : {-1.0f, 1.0f}) {
+        const cv::Vec3f seen = source.R.t() * cv::Vec3f(0, pole, 0);
+        if (seen[2] <= 0)
+            continue;
+        const cv::Point2d at = source.lens.distort({seen[0] / seen[2], seen[1] / seen[2]});
+        const double x = at.x * f + cx, y = at.y * f + cy;
+        if (x >= -0.1 * w && x <= 1.1 * w && y >= -0.1 * h && y <= 1.1 * h)
+            return false;
+    }
+    area = cv::Rect2d(left, top, right - left, bottom - top);
+    return true;
+}
 
 // Sums every source over rows [from, to) of the canvas: each canvas pixel taken
 // back through the surface into the photo, sampled bilinearly, weighted by its
@@ -46,6 +97,7 @@ template <class Projector>
 void accumulate(Projector projector, const std::vector<Source> &sources, const cv::Rect &canvas,
                 cv::Mat &sum, cv::Mat &weight, int from, int to)
 {
+    std::vector<cv::Point2f> row;
     for (const Source &source : sources) {
         const int top = std::max(from, source.area.y), bottom = std::min(to, source.area.br().y);
         if (top >= bottom)
@@ -54,49 +106,73 @@ void accumulate(Projector projector, const std::vector<Source> &sources, const c
         const cv::Mat &image = *source.pixels;
         const float w = float(image.cols - 1), h = float(image.rows - 1);
         const float f = source.K(0, 0), cx = source.K(0, 2), cy = source.K(1, 2);
+        const auto k1 = float(source.lens.k1), k2 = float(source.lens.k2);
         const bool bent = !source.lens.isIdentity();
+        const int x0 = source.area.x, width = source.area.width;
+        const auto exact = [&](int x, int y) {
+            float px, py;
+            projector.mapBackward(float(canvas.x + x), float(canvas.y + y), px, py);
+            if (bent && px != -1.0f) {
+                const float nx = (px - cx) / f, ny = (py - cy) / f;
+                const float r2 = nx * nx + ny * ny;
+                const float factor = 1.0f + r2 * (k1 + r2 * k2);
+                px = nx * factor * f + cx;
+                py = ny * factor * f + cy;
+            }
+            return cv::Point2f(px, py);
+        };
+        row.resize(size_t(width));
         for (int y = top; y < bottom; ++y) {
-            auto *out = sum.ptr<cv::Vec3f>(y);
-            auto *wout = weight.ptr<float>(y);
-            for (int x = source.area.x; x < source.area.br().x; ++x) {
-                float px, py;
-                projector.mapBackward(float(canvas.x + x), float(canvas.y + y), px, py);
-                if (bent) {
-                    const cv::Point2d seen = source.lens.distort({(px - cx) / f, (py - cy) / f});
-                    px = float(seen.x) * f + cx;
-                    py = float(seen.y) * f + cy;
+            // Exact every few pixels; between, a straight line where both ends lie
+            // in the photo and close together.
+            for (int i = 0; i < width; i += kStep) {
+                row[size_t(i)] = exact(x0 + i, y);
+                const int previous = i - kStep;
+                if (previous < 0)
+                    continue;
+                const cv::Point2f a = row[size_t(previous)], b = row[size_t(i)];
+                const bool close = std::abs(a.x - b.x) + std::abs(a.y - b.y) < 4.0f * kStep;
+                const auto inside = [&](const cv::Point2f &p) {
+                    return p.x >= -1 && p.y >= -1 && p.x <= w + 1 && p.y <= h + 1;
+                };
+                // Both ends off the same side of the photo: so is all between.
+                const bool off =
+                    close && ((a.x < -1 && b.x < -1) || (a.y < -1 && b.y < -1) ||
+                              (a.x > w + 1 && b.x > w + 1) || (a.y > h + 1 && b.y > h + 1));
+                const bool smooth = close && inside(a) && inside(b);
+                for (int j = previous + 1; j < i; ++j) {
+                    if (off)
+                        row[size_t(j)] = a;
+                    else
+                        row[size_t(j)] =
+                            smooth ? a + (b - a) * (float(j - previous) / kStep) : exact(x0 + j, y);
                 }
+            }
+            for (int j = (width - 1) / kStep * kStep + 1; j < width; ++j)
+                row[size_t(j)] = exact(x0 + j, y);
+
+            auto *out = sum.ptr<cv::Vec3f>(y) + x0;
+            auto *wout = weight.ptr<float>(y) + x0;
+            for (int i = 0; i < width; ++i) {
+                const float px = row[size_t(i)].x, py = row[size_t(i)].y;
                 if (!(px >= 0 && py >= 0 && px <= w && py <= h))
                     continue;
-                const int x0 = std::min(int(px), image.cols - 2);
-                const int y0 = std::min(int(py), image.rows - 2);
-                const float ax = px - float(x0), ay = py - float(y0);
-                const uchar *p0 = image.ptr<uchar>(y0) + 3 * x0;
-                const uchar *p1 = image.ptr<uchar>(y0 + 1) + 3 * x0;
+                const int ix = std::min(int(px), image.cols - 2);
+                const int iy = std::min(int(py), image.rows - 2);
+                const float ax = px - float(ix), ay = py - float(iy);
+                const uchar *p0 = image.ptr<uchar>(iy) + 3 * ix;
+                const uchar *p1 = image.ptr<uchar>(iy + 1) + 3 * ix;
                 const float feather = std::min(std::min(px, w - px), std::min(py, h - py)) + 1.0f;
                 const float k = feather * source.gain;
                 for (int c = 0; c < 3; ++c) {
-                    const float top0 = float(p0[c]) + ax * float(p0[c + 3] - p0[c]);
-                    const float bottom0 = float(p1[c]) + ax * float(p1[c + 3] - p1[c]);
-                    out[x][c] += k * (top0 + ay * (bottom0 - top0));
+                    const float upper = float(p0[c]) + ax * float(p0[c + 3] - p0[c]);
+                    const float lower = float(p1[c]) + ax * float(p1[c + 3] - p1[c]);
+                    out[i][c] += k * (upper + ay * (lower - upper));
                 }
-                wout[x] += feather;
+                wout[i] += feather;
             }
         }
     }
-}
-
-template <class Projector>
-void accumulateAll(Projector projector, double scale, const std::vector<Source> &sources,
-                   const cv::Rect &canvas, cv::Mat &sum, cv::Mat &weight)
-{
-    projector.scale = float(scale);
-    const int stripes = std::max(1, std::min(canvas.height, 4 * cv::getNumThreads()));
-    cv::parallel_for_(cv::Range(0, stripes), [&](const cv::Range &range) {
-        const int from = canvas.height * range.start / stripes;
-        const int to = canvas.height * range.end / stripes;
-        accumulate(projector, sources, canvas, sum, weight, from, to);
-    });
 }
 
 template <class Projector>
@@ -108,25 +184,57 @@ Projector withAB(float a, float b)
     return projector;
 }
 
-void accumulateOn(const QString &surface, double scale, const std::vector<Source> &sources,
-                  const cv::Rect &canvas, cv::Mat &sum, cv::Mat &weight)
+// Calls use with the surface's projector at the scale.
+template <class Use>
+void onSurface(const QString &surface, double scale, Use &&use)
 {
     namespace d = cv::detail;
+    const auto at = [scale](auto projector) {
+        projector.scale = float(scale);
+        return projector;
+    };
     if (surface == QLatin1String("plane"))
-        return accumulateAll(d::PlaneProjector(), scale, sources, canvas, sum, weight);
+        return use(at(d::PlaneProjector()));
     if (surface == QLatin1String("cylindrical"))
-        return accumulateAll(d::CylindricalProjector(), scale, sources, canvas, sum, weight);
+        return use(at(d::CylindricalProjector()));
     if (surface == QLatin1String("fisheye"))
-        return accumulateAll(d::FisheyeProjector(), scale, sources, canvas, sum, weight);
+        return use(at(d::FisheyeProjector()));
     if (surface == QLatin1String("stereographic"))
-        return accumulateAll(d::StereographicProjector(), scale, sources, canvas, sum, weight);
+        return use(at(d::StereographicProjector()));
     if (surface == QLatin1String("mercator"))
-        return accumulateAll(d::MercatorProjector(), scale, sources, canvas, sum, weight);
+        return use(at(d::MercatorProjector()));
     if (surface == QLatin1String("panini"))
-        return accumulateAll(
-            withAB<d::PaniniProjector>(PanoramaSurface::kPaniniA, PanoramaSurface::kPaniniB), scale,
-            sources, canvas, sum, weight);
-    accumulateAll(d::SphericalProjector(), scale, sources, canvas, sum, weight);
+        return use(
+            at(withAB<d::PaniniProjector>(PanoramaSurface::kPaniniA, PanoramaSurface::kPaniniB)));
+    use(at(d::SphericalProjector()));
+}
+
+// The photos at the copies nearest the drawing's scale (of the full photos).
+std::vector<Source> sourcesFor(const Alignment &alignment,
+                               const std::vector<std::vector<cv::Mat>> &levels,
+                               const std::vector<double> &levelScale,
+                               const PanoramaProjection &projection, double scale)
+{
+    const std::vector<cv::detail::CameraParams> cameras = projection.orient(alignment.cameras);
+    std::vector<Source> sources;
+    for (size_t k = 0; k < cameras.size(); ++k) {
+        // The smallest copy no coarser than the screen by more than half a halving.
+        size_t level = 0;
+        while (level + 1 < levels[k].size() &&
+               levelScale[k] / double(1 << (level + 1)) >= scale / std::sqrt(2.0))
+            ++level;
+        Source source;
+        source.pixels = &levels[k][level];
+        const double copyScale = double(source.pixels->cols) / alignment.sizes[k].width;
+        source.K = scaledK(cameras[k], copyScale / alignment.workScale);
+        cv::Matx33d R;
+        cameras[k].R.convertTo(R, CV_64F);
+        source.R = cv::Matx33f(R);
+        source.lens = alignment.lens(k);
+        source.gain = float(alignment.gain(k));
+        sources.push_back(source);
+    }
+    return sources;
 }
 
 } // namespace
@@ -172,21 +280,40 @@ qint64 PanoramaPreview::memoryBytes() const
     return bytes;
 }
 
-// The canvas grows with the scale nearly in proportion; a rough first guess and
-// two corrections bring it within the view.
+// The canvas grows with the scale in proportion: found once at full scale from
+// the photos' borders, it is scaled to the view. Where a photo lies across the
+// back or a pole the border says too little, and the geometry finds the canvas
+// on small copies of the photos instead.
 PanoramaGeometry PanoramaPreview::fit(const PanoramaProjection &projection, QSize viewSize) const
 {
-    PanoramaGeometry geometry(alignment(), projection, 1.0, kRoughRoiSide);
-    double scale = 1.0;
-    for (int pass = 0; pass < 3 && geometry.isValid() && !viewSize.isEmpty(); ++pass) {
-        const double fits = std::min(double(viewSize.width()) / geometry.size().width,
-                                     double(viewSize.height()) / geometry.size().height);
-        if (pass > 0 && fits >= 1.0 && fits < 1.01)
-            break;
-        scale = std::min(1.0, scale * fits * (pass > 0 ? 0.999 : 1.0));
-        geometry = PanoramaGeometry(alignment(), projection, scale, kRoiSide);
+    const double fullScale = alignment().panoramaFocal / alignment().workScale;
+    cv::Rect2d whole;
+    bool known = !viewSize.isEmpty();
+    const std::vector<Source> sources =
+        sourcesFor(alignment(), levels, levelScale, projection, 1.0);
+    onSurface(projection.surface, fullScale, [&](auto projector) {
+        for (const Source &source : sources) {
+            cv::Rect2d area;
+            known = known && landing(projector, source, fullScale, area);
+            whole = whole.empty() ? area : (whole | area);
+        }
+    });
+    if (!known || whole.empty()) {
+        const PanoramaGeometry rough(alignment(), projection, 1.0, 48);
+        if (!rough.isValid() || viewSize.isEmpty())
+            return rough;
+        const double scale = std::min(double(viewSize.width()) / rough.size().width,
+                                      double(viewSize.height()) / rough.size().height);
+        return PanoramaGeometry(alignment(), projection, std::min(1.0, 0.98 * scale), 128);
     }
-    return geometry;
+    const bool across = projection.quarterTurns % 2 == 1;
+    const double width = across ? whole.height : whole.width;
+    const double height = across ? whole.width : whole.height;
+    const double scale =
+        std::min(1.0, std::min((viewSize.width() - 1) / width, (viewSize.height() - 1) / height));
+    const cv::Point tl(int(std::floor(whole.x * scale)), int(std::floor(whole.y * scale)));
+    const cv::Point br(int(std::ceil(whole.br().x * scale)), int(std::ceil(whole.br().y * scale)));
+    return PanoramaGeometry(projection, fullScale * scale, cv::Rect(tl, br));
 }
 
 PanoramaPreview::Frame PanoramaPreview::render(const PanoramaProjection &projection,
@@ -203,48 +330,37 @@ PanoramaPreview::Frame PanoramaPreview::render(const PanoramaGeometry &frame) co
         return result;
     const PanoramaProjection &projection = frame.projection();
     const double fullScale = alignment().panoramaFocal / alignment().workScale;
-    const double scale = frame.surfaceScale() / fullScale; // of the full photos
-    const cv::Ptr<cv::detail::RotationWarper> warper =
-        PanoramaSurface::creator(projection.surface)->create(float(frame.surfaceScale()));
-    const std::vector<cv::detail::CameraParams> cameras = projection.orient(alignment().cameras);
-
-    std::vector<Source> sources;
-    for (size_t k = 0; k < cameras.size(); ++k) {
-        // The smallest copy still as fine as the screen.
-        size_t level = 0;
-        while (level + 1 < levels[k].size() &&
-               levelScale[k] / double(1 << (level + 1)) >= scale / std::sqrt(2.0))
-            ++level;
-        Source source;
-        source.pixels = &levels[k][level];
-        const double copyScale = double(source.pixels->cols) / alignment().sizes[k].width;
-        source.K = scaledK(cameras[k], copyScale / alignment().workScale);
-        cv::Matx33d R;
-        cameras[k].R.convertTo(R, CV_64F);
-        source.R = cv::Matx33f(R);
-        source.lens = alignment().lens(k);
-        source.gain = float(alignment().gain(k));
-        // As the frame's geometry finds it.
-        const cv::Size full = alignment().sizes[k];
-        const double tiny = std::min(scale, double(kRoiSide) / std::max(full.width, full.height));
-        const cv::Size tinySize(std::max(1, int(std::lround(full.width * tiny))),
-                                std::max(1, int(std::lround(full.height * tiny))));
-        cv::detail::CameraParams camera = cameras[k];
-        camera.focal *= tiny / alignment().workScale;
-        camera.ppx *= tiny / alignment().workScale;
-        camera.ppy *= tiny / alignment().workScale;
-        cv::Mat K;
-        camera.K().convertTo(K, CV_32F);
-        cv::Rect roi = LensWarp::warpRoi(*warper, tinySize, K, camera.R, source.lens);
-        roi = cv::Rect(roi.x - canvas.x - 2, roi.y - canvas.y - 2, roi.width + 4, roi.height + 4);
-        source.area = roi & cv::Rect(cv::Point(), canvas.size());
-        if (!source.area.empty())
-            sources.push_back(source);
-    }
-
+    std::vector<Source> sources =
+        sourcesFor(alignment(), levels, levelScale, projection, frame.surfaceScale() / fullScale);
     cv::Mat sum = cv::Mat::zeros(canvas.size(), CV_32FC3);
     cv::Mat weight = cv::Mat::zeros(canvas.size(), CV_32F);
-    accumulateOn(projection.surface, frame.surfaceScale(), sources, canvas, sum, weight);
+    onSurface(projection.surface, frame.surfaceScale(), [&](auto projector) {
+        std::vector<Source> landed;
+        for (Source &source : sources) {
+            cv::Rect2d area;
+            const cv::Rect all(cv::Point(), canvas.size());
+            if (landing(projector, source, frame.surfaceScale(), area)) {
+                // The border is followed at a few points: a margin for the bulge
+                // between them.
+                const double margin = 2 + 0.05 * std::max(area.width, area.height);
+                source.area = cv::Rect(int(std::floor(area.x - canvas.x - margin)),
+                                       int(std::floor(area.y - canvas.y - margin)),
+                                       int(std::ceil(area.width + 2 * margin)) + 1,
+                                       int(std::ceil(area.height + 2 * margin)) + 1) &
+                              all;
+            } else {
+                source.area = all;
+            }
+            if (!source.area.empty())
+                landed.push_back(source);
+        }
+        const int stripes = std::max(1, std::min(canvas.height, 4 * cv::getNumThreads()));
+        cv::parallel_for_(cv::Range(0, stripes), [&](const cv::Range &range) {
+            accumulate(projector, landed, canvas, sum, weight,
+                       canvas.height * range.start / stripes, canvas.height * range.end / stripes);
+        });
+    });
+
     cv::Mat spread, drawn;
     cv::max(weight, 1e-6f, weight);
     cv::merge(std::vector<cv::Mat>{weight, weight, weight}, spread);

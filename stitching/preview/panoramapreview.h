@@ -52,8 +52,6 @@ public:
     Frame render(const PanoramaProjection &projection, QSize viewSize) const;
 
 private:
-    struct Photo;
-
     const Alignment &alignment() const { return document.alignment; }
 
     PanoramaDocument document;                // the alignment and projection; photos let go
