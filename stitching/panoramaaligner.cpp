@@ -49,17 +49,6 @@ bool isMemoryError(const cv::Exception &e)
     return e.code == cv::Error::StsNoMem;
 }
 
-cv::Mat scaledK(const cv::detail::CameraParams &camera, double aspect)
-{
-    cv::detail::CameraParams scaled = camera;
-    scaled.focal *= aspect;
-    scaled.ppx *= aspect;
-    scaled.ppy *= aspect;
-    cv::Mat K;
-    scaled.K().convertTo(K, CV_32F);
-    return K;
-}
-
 } // namespace
 
 double PanoramaAligner::scaleFor(double megapixels, const cv::Mat &photo)
@@ -198,7 +187,7 @@ std::vector<double> PanoramaAligner::gainsOf(const std::vector<cv::Mat> &work,
         cv::resize(work[size_t(alignment.indices[i])], small, cv::Size(), aspect, aspect,
                    cv::INTER_LINEAR_EXACT);
         corners[i] = LensWarp::warpWithMask(
-            *warper, small, scaledK(alignment.cameras[i], aspect), alignment.cameras[i].R,
+            *warper, small, LensWarp::scaledK(alignment.cameras[i], aspect), alignment.cameras[i].R,
             alignment.lens(i), cv::INTER_LINEAR, cv::BORDER_REFLECT, warped[i], masks[i]);
     }
     cv::detail::BlocksGainCompensator compensator(kGainBlock, kGainBlock);

@@ -61,18 +61,6 @@ double pixels(cv::Size size)
     return double(size.width) * double(size.height);
 }
 
-// A camera's intrinsics at another scale than the features were found at.
-cv::Mat scaledK(const cv::detail::CameraParams &camera, double aspect)
-{
-    cv::detail::CameraParams scaled = camera;
-    scaled.focal *= aspect;
-    scaled.ppx *= aspect;
-    scaled.ppy *= aspect;
-    cv::Mat K;
-    scaled.K().convertTo(K, CV_32F);
-    return K;
-}
-
 } // namespace
 
 // The seam masks and the exposure gains both come from the photos warped at the
@@ -117,7 +105,7 @@ Compositor::SeamData Compositor::findSeams(const std::vector<cv::Mat> &photos,
         cv::UMat small;
         cv::resize(photos[size_t(alignment.indices[i])], small, cv::Size(), seamScale, seamScale,
                    cv::INTER_LINEAR_EXACT);
-        const cv::Mat K = scaledK(alignment.cameras[i], aspect);
+        const cv::Mat K = LensWarp::scaledK(alignment.cameras[i], aspect);
         const cv::Mat &R = alignment.cameras[i].R;
         corners[i] =
             LensWarp::warpWithMask(*warper, small, K, R, alignment.lens(i), cv::INTER_LINEAR,
@@ -172,7 +160,7 @@ PyramidBlender::Contribution Compositor::contribution(cv::Mat &photo, const Alig
     const double aspect = 1.0 / alignment.workScale;
     cv::Ptr<cv::detail::RotationWarper> warper =
         surface->create(static_cast<float>(alignment.panoramaFocal * aspect));
-    const cv::Mat K = scaledK(alignment.cameras[i], aspect);
+    const cv::Mat K = LensWarp::scaledK(alignment.cameras[i], aspect);
     const cv::Mat &R = alignment.cameras[i].R;
     cv::UMat warpedMask, warped16;
     {
@@ -255,8 +243,8 @@ void Compositor::blend(std::vector<cv::Mat> &photos, const Alignment &alignment,
     std::vector<cv::Size> sizes(n);
     for (size_t i = 0; i < n; ++i) {
         rois[i] = LensWarp::warpRoi(*warper, photos[size_t(alignment.indices[i])].size(),
-                                    scaledK(alignment.cameras[i], aspect), alignment.cameras[i].R,
-                                    alignment.lens(i));
+                                    LensWarp::scaledK(alignment.cameras[i], aspect),
+                                    alignment.cameras[i].R, alignment.lens(i));
         corners[i] = rois[i].tl();
         sizes[i] = rois[i].size();
     }

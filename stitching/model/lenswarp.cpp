@@ -131,6 +131,17 @@ cv::Point LensWarp::warpWithMask(cv::detail::RotationWarper &warper, cv::InputAr
     return roi.tl();
 }
 
+cv::Mat LensWarp::scaledK(const cv::detail::CameraParams &camera, double aspect)
+{
+    cv::detail::CameraParams scaled = camera;
+    scaled.focal *= aspect;
+    scaled.ppx *= aspect;
+    scaled.ppy *= aspect;
+    cv::Mat K;
+    scaled.K().convertTo(K, CV_32F);
+    return K;
+}
+
 cv::Rect LensWarp::warpRoi(cv::detail::RotationWarper &warper, cv::Size size, const cv::Mat &K,
                            const cv::Mat &R, const LensModel &lens)
 {

@@ -55,6 +55,9 @@ public:
     static cv::Point2d carry(const cv::Point2f &point, const cv::detail::CameraParams &from,
                              const LensModel &fromLens, const cv::detail::CameraParams &to,
                              const LensModel &toLens);
+    // A camera's K (CV_32F, as the warpers take it) for its photo scaled by aspect
+    // (the cameras are kept at the features' scale).
+    static cv::Mat scaledK(const cv::detail::CameraParams &camera, double aspect);
     // Where warp() would put the photo, without warping it.
     static cv::Rect warpRoi(cv::detail::RotationWarper &warper, cv::Size size, const cv::Mat &K,
                             const cv::Mat &R, const LensModel &lens);

@@ -30,17 +30,6 @@ cv::Matx33f turnAbout(int axis, double radians)
     return {c, 0, s, 0, 1, 0, -s, 0, c};
 }
 
-cv::Mat scaledK(const cv::detail::CameraParams &camera, double aspect)
-{
-    cv::detail::CameraParams scaled = camera;
-    scaled.focal *= aspect;
-    scaled.ppx *= aspect;
-    scaled.ppy *= aspect;
-    cv::Mat K;
-    scaled.K().convertTo(K, CV_32F);
-    return K;
-}
-
 } // namespace
 
 PanoramaGeometry::PanoramaGeometry(const Alignment &alignment, const PanoramaProjection &projection,
@@ -65,7 +54,7 @@ PanoramaGeometry::PanoramaGeometry(const Alignment &alignment, const PanoramaPro
             photoScale = std::min(scale, double(roiSide) / std::max(full.width, full.height));
         const cv::Size size(std::max(1, int(std::lround(full.width * photoScale))),
                             std::max(1, int(std::lround(full.height * photoScale))));
-        const cv::Mat K = scaledK(cameras[i], photoScale / alignment.workScale);
+        const cv::Mat K = LensWarp::scaledK(cameras[i], photoScale / alignment.workScale);
         const cv::Rect roi = LensWarp::warpRoi(*warper, size, K, cameras[i].R, alignment.lens(i));
         corners.push_back(roi.tl());
         sizes.push_back(roi.size());
