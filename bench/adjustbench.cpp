@@ -5,7 +5,7 @@
 // adjust mode (drag steps, surface switches, straightens, turns, typed angles),
 // each timed from the change to the finished image.
 //
-// Usage: adjustbench [--view WxH] [--skip-full] SETDIR
+// Usage: adjustbench [--view WxH] [--skip-full] [--each] SETDIR
 // Prints one RESULT line of key=value pairs after the details.
 
 #include "bench/stageclock.h"
@@ -146,6 +146,7 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.addOption({"view", "Preview size.", "WxH", "1600x1000"});
     parser.addOption({"skip-full", "Only the preview (still stitches once for its document)."});
+    parser.addOption({"each", "Print every change of the preview's script."});
     parser.addPositionalArgument("set", "Folder of photos.");
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
@@ -183,12 +184,14 @@ int main(int argc, char **argv)
         std::printf("RESULT set=%s outcome=failed\n", qPrintable(dir.dirName()));
         return 1;
     }
-    const double composeInStitch = stitchClock.seconds(StageClock::Stage::Seams) +
-                                   stitchClock.seconds(StageClock::Stage::Blending);
-    std::printf("stitch: %.2f s, %s\n", stitchSeconds, qPrintable(stitchClock.line()));
+    // The job's own clock around composition (the seams' warps and gains, which
+    // the stage reports count with the stage before, included).
+    const double composeInStitch = stitched.composeSeconds;
+    std::printf("stitch: %.2f s (composition %.2f s), %s\n", stitchSeconds, composeInStitch,
+                qPrintable(stitchClock.line()));
     images.clear(); // the document keeps the joined photos
 
-    double renderSeconds = 0, openSeconds = 0, openRender = 0, registration = -1;
+    double renderSeconds = 0, renderCompose = 0, openSeconds = 0, openRender = 0, registration = -1;
     bool same = false;
     if (!parser.isSet("skip-full")) {
         StageClock renderClock;
@@ -202,8 +205,10 @@ int main(int argc, char **argv)
         registration = renderClock.seconds(StageClock::Stage::Features) +
                        renderClock.seconds(StageClock::Stage::Matching) +
                        renderClock.seconds(StageClock::Stage::Estimating);
-        std::printf("render: %.2f s, %s, same pixels as the stitch: %s\n", renderSeconds,
-                    qPrintable(renderClock.line()), same ? "yes" : "no");
+        renderCompose = rendered.composeSeconds;
+        std::printf("render: %.2f s (composition %.2f s), %s, same pixels as the stitch: %s\n",
+                    renderSeconds, renderCompose, qPrintable(renderClock.line()),
+                    same ? "yes" : "no");
 
         QTemporaryDir temporary;
         const QString project = QDir(temporary.path()).filePath("set.lumivane");
@@ -218,8 +223,7 @@ int main(int argc, char **argv)
         const ProjectOpener::Opened result = ProjectOpener::open(project, opener, opened);
         openSeconds = seconds(clock);
         openClock.finish();
-        openRender = openClock.seconds(StageClock::Stage::Seams) +
-                     openClock.seconds(StageClock::Stage::Blending);
+        openRender = opened.composeSeconds;
         std::printf("open project: %.2f s (%s), %s\n", openSeconds,
                     result.ok() ? "ok" : qPrintable(result.error), qPrintable(openClock.line()));
     }
@@ -239,21 +243,25 @@ int main(int argc, char **argv)
         times.push_back(took);
         cpu.push_back(cpuSeconds() - cpuBefore);
         byKind[change.kind].push_back(took);
+        if (parser.isSet("each"))
+            std::printf("  %s %dx%d %.1f ms\n", qPrintable(change.kind), frame.image.width(),
+                        frame.image.height(), 1000 * took);
         if (frame.image.isNull())
             std::printf("  %s drew nothing\n", qPrintable(change.kind));
     }
     for (const auto &[kind, list] : byKind)
         std::printf("preview %-10s n=%2zu median %.1f ms, max %.1f ms\n", qPrintable(kind),
                     list.size(), 1000 * percentile(list, 0.5), 1000 * percentile(list, 1.0));
-    std::printf("RESULT set=%s photos=%d joined=%d stitch_s=%.2f compose_in_stitch_s=%.2f "
-                "render_s=%.2f render_registration_s=%.2f render_same=%s open_s=%.2f "
-                "open_render_s=%.2f preview_build_s=%.2f preview_mib=%.1f changes=%zu "
-                "preview_median_ms=%.1f preview_p90_ms=%.1f preview_max_ms=%.1f "
-                "preview_cpu_median_ms=%.1f\n",
-                qPrintable(dir.dirName()), int(files.size()), stitched.joined(), stitchSeconds,
-                composeInStitch, renderSeconds, registration, same ? "yes" : "no", openSeconds,
-                openRender, previewBuild, double(preview.memoryBytes()) / (1024.0 * 1024.0),
-                times.size(), 1000 * percentile(times, 0.5), 1000 * percentile(times, 0.9),
-                1000 * percentile(times, 1.0), 1000 * percentile(cpu, 0.5));
+    std::printf(
+        "RESULT set=%s photos=%d joined=%d stitch_s=%.2f compose_in_stitch_s=%.2f "
+        "render_s=%.2f render_compose_s=%.2f render_registration_s=%.2f render_same=%s open_s=%.2f "
+        "open_render_s=%.2f preview_build_s=%.2f preview_mib=%.1f changes=%zu "
+        "preview_median_ms=%.1f preview_p90_ms=%.1f preview_max_ms=%.1f "
+        "preview_cpu_median_ms=%.1f\n",
+        qPrintable(dir.dirName()), int(files.size()), stitched.joined(), stitchSeconds,
+        composeInStitch, renderSeconds, renderCompose, registration, same ? "yes" : "no",
+        openSeconds, openRender, previewBuild, double(preview.memoryBytes()) / (1024.0 * 1024.0),
+        times.size(), 1000 * percentile(times, 0.5), 1000 * percentile(times, 0.9),
+        1000 * percentile(times, 1.0), 1000 * percentile(cpu, 0.5));
     return 0;
 }

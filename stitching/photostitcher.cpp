@@ -188,6 +188,7 @@ void PhotoStitcher::takePanorama(const StitchJob &job, cv::Mat &pano, const QCol
 
     QElapsedTimer clock;
     clock.start();
+    result.composeSeconds = job.composeSeconds();
     result.crop = CropSearch::suggest(job.panoramaMask());
     result.cropSeconds = double(clock.nsecsElapsed()) / 1e9;
     result.mask = grayImage(job.panoramaMask());

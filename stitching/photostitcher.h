@@ -42,8 +42,9 @@ public:
         QImage panorama;   // Format_RGB32 on Ok
         QImage mask;       // Format_Grayscale8: 255 where a photo reached
         CropSearch::Suggestion crop;
-        QVector<Fate> fates;    // one per photo given
-        double cropSeconds = 0; // what finding the crop cost
+        QVector<Fate> fates;       // one per photo given
+        double cropSeconds = 0;    // what finding the crop cost
+        double composeSeconds = 0; // what composition cost (seams, gains, blending)
         // On Ok: the alignment (indices are positions in the photos given), the
         // joined photos as drawn, and the projection: what render() takes.
         PanoramaDocument document;

@@ -90,9 +90,9 @@ bool landing(Projector &projector, const Source &source, double scale, cv::Rect2
     return true;
 }
 
-// Sums every source over rows [from, to) of the canvas: each canvas pixel taken
-// back through the surface into the photo, sampled bilinearly, weighted by its
-// distance from the photo's border.
+// Sums every source over rows [from, to) of the canvas into sum and weight, which
+// hold just those rows: each canvas pixel taken back through the surface into the
+// photo, sampled bilinearly, weighted by its distance from the photo's border.
 template <class Projector>
 void accumulate(Projector projector, const std::vector<Source> &sources, const cv::Rect &canvas,
                 cv::Mat &sum, cv::Mat &weight, int from, int to)
@@ -151,8 +151,8 @@ void accumulate(Projector projector, const std::vector<Source> &sources, const c
             for (int j = (width - 1) / kStep * kStep + 1; j < width; ++j)
                 row[size_t(j)] = exact(x0 + j, y);
 
-            auto *out = sum.ptr<cv::Vec3f>(y) + x0;
-            auto *wout = weight.ptr<float>(y) + x0;
+            auto *out = sum.ptr<cv::Vec3f>(y - from) + x0;
+            auto *wout = weight.ptr<float>(y - from) + x0;
             for (int i = 0; i < width; ++i) {
                 const float px = row[size_t(i)].x, py = row[size_t(i)].y;
                 if (!(px >= 0 && py >= 0 && px <= w && py <= h))
@@ -171,6 +171,37 @@ void accumulate(Projector projector, const std::vector<Source> &sources, const c
                 }
                 wout[i] += feather;
             }
+        }
+    }
+}
+
+// The part of each surface a preview shows, in units of its scale: all of a
+// sphere; around a cylinder and Mercator's strip up to four units (76 and 88
+// degrees) above and below; on the other surfaces four units from the centre
+// every way (a plane to 76 degrees). Beyond, the surfaces stretch without end.
+cv::Rect2d surfaceBounds(const QString &surface)
+{
+    if (surface == QLatin1String("spherical"))
+        return {-CV_PI, 0, 2 * CV_PI, CV_PI};
+    if (surface == QLatin1String("cylindrical") || surface == QLatin1String("mercator"))
+        return {-CV_PI, -4, 2 * CV_PI, 8};
+    if (surface == QLatin1String("fisheye"))
+        return {-CV_PI, -CV_PI, 2 * CV_PI, 2 * CV_PI};
+    return {-4, -4, 8, 8};
+}
+
+// The weighted sums as opaque BGRA pixels; black where no photo reached.
+void finish(const cv::Mat &sum, const cv::Mat &weight, cv::Mat out)
+{
+    for (int y = 0; y < sum.rows; ++y) {
+        const auto *s = sum.ptr<cv::Vec3f>(y);
+        const auto *w = weight.ptr<float>(y);
+        auto *o = out.ptr<cv::Vec4b>(y);
+        for (int x = 0; x < sum.cols; ++x) {
+            const float k = w[x] > 0 ? 1.0f / w[x] : 0.0f;
+            o[x] = cv::Vec4b(cv::saturate_cast<uchar>(s[x][0] * k),
+                             cv::saturate_cast<uchar>(s[x][1] * k),
+                             cv::saturate_cast<uchar>(s[x][2] * k), 255);
         }
     }
 }
@@ -281,31 +312,29 @@ qint64 PanoramaPreview::memoryBytes() const
 }
 
 // The canvas grows with the scale in proportion: found once at full scale from
-// the photos' borders, it is scaled to the view. Where a photo lies across the
-// back or a pole the border says too little, and the geometry finds the canvas
-// on small copies of the photos instead.
+// the photos' borders, it is scaled to the view. A photo across the back or a
+// pole, or reaching behind a plane, is taken to fill the surface's bounds.
 PanoramaGeometry PanoramaPreview::fit(const PanoramaProjection &projection, QSize viewSize) const
 {
     const double fullScale = alignment().panoramaFocal / alignment().workScale;
+    const cv::Rect2d unit = surfaceBounds(projection.surface);
+    const cv::Rect2d bounds(unit.x * fullScale, unit.y * fullScale, unit.width * fullScale,
+                            unit.height * fullScale);
     cv::Rect2d whole;
-    bool known = !viewSize.isEmpty();
     const std::vector<Source> sources =
         sourcesFor(alignment(), levels, levelScale, projection, 1.0);
     onSurface(projection.surface, fullScale, [&](auto projector) {
         for (const Source &source : sources) {
             cv::Rect2d area;
-            known = known && landing(projector, source, fullScale, area);
-            whole = whole.empty() ? area : (whole | area);
+            if (!landing(projector, source, fullScale, area))
+                area = bounds;
+            area &= bounds;
+            if (!area.empty())
+                whole = whole.empty() ? area : (whole | area);
         }
     });
-    if (!known || whole.empty()) {
-        const PanoramaGeometry rough(alignment(), projection, 1.0, 48);
-        if (!rough.isValid() || viewSize.isEmpty())
-            return rough;
-        const double scale = std::min(double(viewSize.width()) / rough.size().width,
-                                      double(viewSize.height()) / rough.size().height);
-        return PanoramaGeometry(alignment(), projection, std::min(1.0, 0.98 * scale), 128);
-    }
+    if (whole.empty() || viewSize.isEmpty())
+        return PanoramaGeometry();
     const bool across = projection.quarterTurns % 2 == 1;
     const double width = across ? whole.height : whole.width;
     const double height = across ? whole.width : whole.height;
@@ -332,8 +361,8 @@ PanoramaPreview::Frame PanoramaPreview::render(const PanoramaGeometry &frame) co
     const double fullScale = alignment().panoramaFocal / alignment().workScale;
     std::vector<Source> sources =
         sourcesFor(alignment(), levels, levelScale, projection, frame.surfaceScale() / fullScale);
-    cv::Mat sum = cv::Mat::zeros(canvas.size(), CV_32FC3);
-    cv::Mat weight = cv::Mat::zeros(canvas.size(), CV_32F);
+    // Blue, green, red and an opaque alpha: a toolkit RGB32 image's bytes.
+    cv::Mat drawn(canvas.size(), CV_8UC4);
     onSurface(projection.surface, frame.surfaceScale(), [&](auto projector) {
         std::vector<Source> landed;
         for (Source &source : sources) {
@@ -354,23 +383,24 @@ PanoramaPreview::Frame PanoramaPreview::render(const PanoramaGeometry &frame) co
             if (!source.area.empty())
                 landed.push_back(source);
         }
-        const int stripes = std::max(1, std::min(canvas.height, 4 * cv::getNumThreads()));
+        // Each stripe sums into buffers of its own rows and finishes them at once.
+        const int stripes = std::max(1, std::min(canvas.height, 8 * cv::getNumThreads()));
         cv::parallel_for_(cv::Range(0, stripes), [&](const cv::Range &range) {
-            accumulate(projector, landed, canvas, sum, weight,
-                       canvas.height * range.start / stripes, canvas.height * range.end / stripes);
+            for (int stripe = range.start; stripe < range.end; ++stripe) {
+                const int from = canvas.height * stripe / stripes;
+                const int to = canvas.height * (stripe + 1) / stripes;
+                cv::Mat sum = cv::Mat::zeros(to - from, canvas.width, CV_32FC3);
+                cv::Mat weight = cv::Mat::zeros(to - from, canvas.width, CV_32F);
+                accumulate(projector, landed, canvas, sum, weight, from, to);
+                finish(sum, weight, drawn.rowRange(from, to));
+            }
         });
     });
-
-    cv::Mat spread, drawn;
-    cv::max(weight, 1e-6f, weight);
-    cv::merge(std::vector<cv::Mat>{weight, weight, weight}, spread);
-    cv::divide(sum, spread, sum);
-    sum.convertTo(drawn, CV_8UC3);
     const cv::RotateFlags turn[] = {cv::ROTATE_90_CLOCKWISE, cv::ROTATE_180,
                                     cv::ROTATE_90_COUNTERCLOCKWISE};
     if (projection.quarterTurns > 0)
         cv::rotate(drawn, drawn, turn[projection.quarterTurns - 1]);
-    result.image = QImage(drawn.cols, drawn.rows, QImage::Format_RGB32);
-    matToQImage(drawn, result.image);
+    result.image =
+        QImage(drawn.data, drawn.cols, drawn.rows, int(drawn.step), QImage::Format_RGB32).copy();
     return result;
 }
