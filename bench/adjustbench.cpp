@@ -86,7 +86,11 @@ public:
                          OrientationEdits::dragged(dragFrame.reprojected(dragFrom), dragStart, to);
                      frame = dragFrame.reprojected(projection);
                  }});
-        for (const QString &surface : PanoramaSurface::keys())
+        // Every surface in turn, then back to the one the stitch chose.
+        QStringList surfaces = PanoramaSurface::keys();
+        surfaces.removeAll(projection.surface);
+        surfaces << projection.surface;
+        for (const QString &surface : surfaces)
             list.push_back({"surface", [this, surface] {
                                 projection.surface = surface;
                                 refit();

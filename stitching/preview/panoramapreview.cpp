@@ -90,6 +90,39 @@ bool landing(Projector &projector, const Source &source, double scale, cv::Rect2
     return true;
 }
 
+// Where a photo that the border cannot place (across the back, around a pole,
+// partly behind a plane) lands on the canvas: the canvas taken back into the photo
+// on a coarse grid, and the cells that reach it, with a cell to spare.
+template <class Projector>
+cv::Rect scanned(Projector &projector, const Source &source, const cv::Rect &canvas)
+{
+    constexpr int kCell = 16;
+    projector.setCameraParams(source.K, source.R);
+    const float w = float(source.pixels->cols), h = float(source.pixels->rows);
+    // The lens bends the border by a little: a margin of a tenth of the photo.
+    const float mx = 0.1f * w, my = 0.1f * h;
+    int left = canvas.width, top = canvas.height, right = -1, bottom = -1;
+    for (int y = 0; y <= canvas.height + kCell; y += kCell) {
+        for (int x = 0; x <= canvas.width + kCell; x += kCell) {
+            float px, py;
+            projector.mapBackward(float(canvas.x + x), float(canvas.y + y), px, py);
+            const bool seen = (px != -1.0f || py != -1.0f) && px >= -mx && py >= -my &&
+                              px <= w + mx && py <= h + my;
+            if (!seen)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0)
+        return {};
+    return cv::Rect(cv::Point(left - kCell, top - kCell),
+                    cv::Point(right + kCell, bottom + kCell)) &
+           cv::Rect(cv::Point(), canvas.size());
+}
+
 // Sums every source over rows [from, to) of the canvas into sum and weight, which
 // hold just those rows: each canvas pixel taken back through the surface into the
 // photo, sampled bilinearly, weighted by its distance from the photo's border.
@@ -378,7 +411,7 @@ PanoramaPreview::Frame PanoramaPreview::render(const PanoramaGeometry &frame) co
                                        int(std::ceil(area.height + 2 * margin)) + 1) &
                               all;
             } else {
-                source.area = all;
+                source.area = scanned(projector, source, canvas);
             }
             if (!source.area.empty())
                 landed.push_back(source);
