@@ -5,7 +5,8 @@
 // adjust mode (drag steps, surface switches, straightens, turns, typed angles),
 // each timed from the change to the finished image.
 //
-// Usage: adjustbench [--view WxH] [--skip-full] [--each] SETDIR
+// Usage: adjustbench [--view WxH] [--skip-full] [--each] [--save-project FILE] SETDIR
+//        adjustbench [--view WxH] [--each] --preview-only PROJECT
 // Prints one RESULT line of key=value pairs after the details.
 
 #include "bench/stageclock.h"
@@ -21,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -142,6 +144,52 @@ private:
     cv::Point2d dragStart;
 };
 
+struct PreviewFigures
+{
+    double build = 0;
+    double mib = 0;
+    size_t changes = 0;
+    double median = 0, p90 = 0, max = 0, cpuMedian = 0;
+};
+
+// The preview made from the document and driven through the script.
+PreviewFigures previewFigures(const PanoramaDocument &document, QSize view, bool each)
+{
+    PreviewFigures figures;
+    QElapsedTimer clock;
+    clock.start();
+    const PanoramaPreview preview(document);
+    figures.build = seconds(clock);
+    figures.mib = double(preview.memoryBytes()) / (1024.0 * 1024.0);
+    Script script(preview, document, view);
+    std::vector<double> times, cpu;
+    std::map<QString, std::vector<double>> byKind;
+    for (const Change &change : script.changes()) {
+        const double cpuBefore = cpuSeconds();
+        clock.restart();
+        change.apply();
+        const PanoramaPreview::Frame frame = preview.render(script.current());
+        const double took = seconds(clock);
+        times.push_back(took);
+        cpu.push_back(cpuSeconds() - cpuBefore);
+        byKind[change.kind].push_back(took);
+        if (each)
+            std::printf("  %s %dx%d %.1f ms\n", qPrintable(change.kind), frame.image.width(),
+                        frame.image.height(), 1000 * took);
+        if (frame.image.isNull())
+            std::printf("  %s drew nothing\n", qPrintable(change.kind));
+    }
+    for (const auto &[kind, list] : byKind)
+        std::printf("preview %-10s n=%2zu median %.1f ms, max %.1f ms\n", qPrintable(kind),
+                    list.size(), 1000 * percentile(list, 0.5), 1000 * percentile(list, 1.0));
+    figures.changes = times.size();
+    figures.median = 1000 * percentile(times, 0.5);
+    figures.p90 = 1000 * percentile(times, 0.9);
+    figures.max = 1000 * percentile(times, 1.0);
+    figures.cpuMedian = 1000 * percentile(cpu, 0.5);
+    return figures;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -151,12 +199,29 @@ int main(int argc, char **argv)
     parser.addOption({"view", "Preview size.", "WxH", "1600x1000"});
     parser.addOption({"skip-full", "Only the preview (still stitches once for its document)."});
     parser.addOption({"each", "Print every change of the preview's script."});
+    parser.addOption({"save-project", "Keep the stitch as a project in <file>.", "file"});
+    parser.addOption({"preview-only", "Only the preview, of the project in <file>.", "file"});
     parser.addPositionalArgument("set", "Folder of photos.");
     parser.process(app);
-    if (parser.positionalArguments().size() != 1)
-        parser.showHelp(1);
     const QStringList viewText = parser.value("view").split('x');
     const QSize view(viewText.value(0).toInt(), viewText.value(1).toInt());
+    if (parser.isSet("preview-only")) {
+        const ProjectOpener::Opened opened = ProjectOpener::read(parser.value("preview-only"));
+        if (!opened.ok()) {
+            std::printf("%s\n", qPrintable(opened.error));
+            return 1;
+        }
+        const PreviewFigures figures = previewFigures(opened.document, view, parser.isSet("each"));
+        std::printf("RESULT project=%s joined=%zu preview_build_s=%.2f preview_mib=%.1f "
+                    "changes=%zu preview_median_ms=%.1f preview_p90_ms=%.1f "
+                    "preview_max_ms=%.1f preview_cpu_median_ms=%.1f\n",
+                    qPrintable(QFileInfo(parser.value("preview-only")).completeBaseName()),
+                    opened.document.alignment.cameras.size(), figures.build, figures.mib,
+                    figures.changes, figures.median, figures.p90, figures.max, figures.cpuMedian);
+        return 0;
+    }
+    if (parser.positionalArguments().size() != 1)
+        parser.showHelp(1);
     const QDir dir(parser.positionalArguments().first());
     QStringList files;
     for (const QString &name : dir.entryList({"*.jpg", "*.JPG", "*.png"}, QDir::Files, QDir::Name))
@@ -215,7 +280,9 @@ int main(int argc, char **argv)
                     same ? "yes" : "no");
 
         QTemporaryDir temporary;
-        const QString project = QDir(temporary.path()).filePath("set.lumivane");
+        const QString project = parser.isSet("save-project")
+                                    ? parser.value("save-project")
+                                    : QDir(temporary.path()).filePath("set.lumivane");
         QString error;
         ProjectFile::write(Project::of(stitched.document, files, sizes, stitched.crop.rect),
                            project, &error);
@@ -232,30 +299,7 @@ int main(int argc, char **argv)
                     result.ok() ? "ok" : qPrintable(result.error), qPrintable(openClock.line()));
     }
 
-    clock.restart();
-    const PanoramaPreview preview(stitched.document);
-    const double previewBuild = seconds(clock);
-    Script script(preview, stitched.document, view);
-    std::vector<double> times, cpu;
-    std::map<QString, std::vector<double>> byKind;
-    for (const Change &change : script.changes()) {
-        const double cpuBefore = cpuSeconds();
-        clock.restart();
-        change.apply();
-        const PanoramaPreview::Frame frame = preview.render(script.current());
-        const double took = seconds(clock);
-        times.push_back(took);
-        cpu.push_back(cpuSeconds() - cpuBefore);
-        byKind[change.kind].push_back(took);
-        if (parser.isSet("each"))
-            std::printf("  %s %dx%d %.1f ms\n", qPrintable(change.kind), frame.image.width(),
-                        frame.image.height(), 1000 * took);
-        if (frame.image.isNull())
-            std::printf("  %s drew nothing\n", qPrintable(change.kind));
-    }
-    for (const auto &[kind, list] : byKind)
-        std::printf("preview %-10s n=%2zu median %.1f ms, max %.1f ms\n", qPrintable(kind),
-                    list.size(), 1000 * percentile(list, 0.5), 1000 * percentile(list, 1.0));
+    const PreviewFigures figures = previewFigures(stitched.document, view, parser.isSet("each"));
     std::printf(
         "RESULT set=%s photos=%d joined=%d stitch_s=%.2f compose_in_stitch_s=%.2f "
         "render_s=%.2f render_compose_s=%.2f render_registration_s=%.2f render_same=%s open_s=%.2f "
@@ -264,8 +308,7 @@ int main(int argc, char **argv)
         "preview_cpu_median_ms=%.1f\n",
         qPrintable(dir.dirName()), int(files.size()), stitched.joined(), stitchSeconds,
         composeInStitch, renderSeconds, renderCompose, registration, same ? "yes" : "no",
-        openSeconds, openRender, previewBuild, double(preview.memoryBytes()) / (1024.0 * 1024.0),
-        times.size(), 1000 * percentile(times, 0.5), 1000 * percentile(times, 0.9),
-        1000 * percentile(times, 1.0), 1000 * percentile(cpu, 0.5));
+        openSeconds, openRender, figures.build, figures.mib, figures.changes, figures.median,
+        figures.p90, figures.max, figures.cpuMedian);
     return 0;
 }
