@@ -2,6 +2,7 @@
 // between pixels and directions, and each edit a person makes (drag, straighten,
 // level, turn, centre), on cameras whose truth is known.
 
+#include "realsets.h"
 #include "stitching/model/orientationedits.h"
 #include "stitching/model/panoramageometry.h"
 #include "stitching/model/panoramasurface.h"
@@ -9,13 +10,10 @@
 #include "truth/equirectrenderer.h"
 #include "truth/renderedset.h"
 
-#include <QDir>
-#include <QImageReader>
 #include <QtTest>
 
 #include <cmath>
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -371,15 +369,8 @@ void TestOrientation::levelStandsAVerticalPanUpright()
 // not a 2:1 canvas of which they fill an eighth.
 void TestOrientation::exifOrientationSetBecomesALongStrip()
 {
-    const QDir dir(QStringLiteral(LUMIVANE_DATA_DIR "/real/csie_exif_orientation"));
-    std::vector<std::unique_ptr<QImage>> owned;
-    QVector<const QImage *> photos;
-    for (const QString &name : dir.entryList({"*.jpg", "*.JPG"}, QDir::Files, QDir::Name)) {
-        QImageReader reader(dir.filePath(name));
-        reader.setAutoTransform(true);
-        owned.push_back(std::make_unique<QImage>(reader.read()));
-        photos << owned.back().get();
-    }
+    const RealSet set = RealSet::load("csie_exif_orientation");
+    const QVector<const QImage *> &photos = set.pointers;
     QVERIFY(photos.size() >= 10);
     QVERIFY(photos.front()->width() > photos.front()->height()); // on their side
     const PhotoStitcher::Result result = PhotoStitcher("spherical").stitch(photos);

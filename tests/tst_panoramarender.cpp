@@ -1,35 +1,20 @@
 // Align once, render many: the alignment a stitch keeps draws the same panorama
 // again without registering, and draws it with another projection or scale.
 
+#include "realsets.h"
 #include "stitching/photostitcher.h"
 
-#include <QDir>
-#include <QImageReader>
 #include <QtTest>
 
-#include <memory>
 #include <vector>
 
 namespace {
 
-struct Photos
-{
-    std::vector<std::unique_ptr<QImage>> owned;
-    QVector<const QImage *> pointers;
-};
+using Photos = RealSet;
 
 Photos loadSet(const QString &set)
 {
-    const QDir dir(QStringLiteral(LUMIVANE_DATA_DIR "/real/") + set);
-    Photos photos;
-    for (const QString &name :
-         dir.entryList({"*.jpg", "*.JPG", "*.png"}, QDir::Files, QDir::Name)) {
-        QImageReader reader(dir.filePath(name));
-        reader.setAutoTransform(true);
-        photos.owned.push_back(std::make_unique<QImage>(reader.read()));
-        photos.pointers << photos.owned.back().get();
-    }
-    return photos;
+    return RealSet::load(set);
 }
 
 // Counts the stages a run reported.

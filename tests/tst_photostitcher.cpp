@@ -2,15 +2,13 @@
 // end up in the panorama, the crop it starts with, and stopping at every stage.
 
 #include "photos/imageconversion.h"
+#include "realsets.h"
 #include "stitching/photostitcher.h"
 #include "truth/renderedset.h"
 
-#include <QDir>
-#include <QImageReader>
 #include <QtTest>
 
 #include <atomic>
-#include <memory>
 #include <vector>
 
 Q_DECLARE_METATYPE(StitchProgress::Stage)
@@ -19,29 +17,11 @@ namespace {
 
 using Fate = PhotoStitcher::Fate;
 
-struct Photos
-{
-    std::vector<std::unique_ptr<QImage>> owned;
-    QVector<const QImage *> pointers;
-
-    void add(QImage image)
-    {
-        owned.push_back(std::make_unique<QImage>(std::move(image)));
-        pointers << owned.back().get();
-    }
-};
+using Photos = RealSet;
 
 Photos loadSet(const QString &set)
 {
-    const QDir dir(QStringLiteral(LUMIVANE_DATA_DIR "/real/") + set);
-    Photos photos;
-    for (const QString &name :
-         dir.entryList({"*.jpg", "*.JPG", "*.png"}, QDir::Files, QDir::Name)) {
-        QImageReader reader(dir.filePath(name));
-        reader.setAutoTransform(true);
-        photos.add(reader.read());
-    }
-    return photos;
+    return RealSet::load(set);
 }
 
 // Three views along a lake's shore and one straight up into its cloudless sky.

@@ -2,36 +2,26 @@
 // view, the same geometry as the full render, and a drag that keeps what was
 // under the pointer under it.
 
+#include "realsets.h"
 #include "stitching/model/orientationedits.h"
 #include "stitching/photostitcher.h"
 #include "stitching/preview/panoramapreview.h"
 
-#include <QDir>
-#include <QImageReader>
 #include <QtTest>
-
-#include <memory>
 
 namespace {
 
 struct Stitched
 {
-    std::vector<std::unique_ptr<QImage>> photos;
+    RealSet photos;
     PhotoStitcher::Result result;
 };
 
 Stitched stitchSet(const QString &set)
 {
-    const QDir dir(QStringLiteral(LUMIVANE_DATA_DIR "/real/") + set);
     Stitched stitched;
-    QVector<const QImage *> pointers;
-    for (const QString &name : dir.entryList({"*.jpg", "*.JPG"}, QDir::Files, QDir::Name)) {
-        QImageReader reader(dir.filePath(name));
-        reader.setAutoTransform(true);
-        stitched.photos.push_back(std::make_unique<QImage>(reader.read()));
-        pointers << stitched.photos.back().get();
-    }
-    stitched.result = PhotoStitcher("spherical").stitch(pointers);
+    stitched.photos = RealSet::load(set);
+    stitched.result = PhotoStitcher("spherical").stitch(stitched.photos.pointers);
     return stitched;
 }
 
