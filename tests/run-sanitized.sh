@@ -5,6 +5,10 @@
 # function has passed. That is the checker failing, not the test, so such a run is
 # made once more; any other failure, a leak report included, fails as it is.
 set -u
+# The sanitizers make a stitch five to ten times slower: a test function that
+# stitches a real set can pass Qt's five-minute limit for one function on a busy
+# machine without anything being wrong. CTest's own limit still holds.
+export QTEST_FUNCTION_TIMEOUT=${QTEST_FUNCTION_TIMEOUT:-840000}
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=1
