@@ -77,6 +77,7 @@ PhotoMetadata PhotoMetadata::fromExif(const Exiv2::ExifData &exif)
     metadata.dateTaken = text(exif, "Exif.Photo.DateTimeOriginal");
     metadata.dateDigitized = text(exif, "Exif.Photo.DateTimeDigitized");
     metadata.offsetTaken = text(exif, "Exif.Photo.OffsetTimeOriginal");
+    metadata.subSecTaken = text(exif, "Exif.Photo.SubSecTimeOriginal");
     metadata.focalLength = number(exif, "Exif.Photo.FocalLength");
     metadata.focalLength35 = number(exif, "Exif.Photo.FocalLengthIn35mmFilm");
     const double resolution = number(exif, "Exif.Photo.FocalPlaneXResolution");
@@ -85,6 +86,9 @@ PhotoMetadata PhotoMetadata::fromExif(const Exiv2::ExifData &exif)
             resolution / millimetresPerUnit(number(exif, "Exif.Photo.FocalPlaneResolutionUnit"));
     metadata.focalPlaneImageSize = QSize(int(number(exif, "Exif.Photo.PixelXDimension")),
                                          int(number(exif, "Exif.Photo.PixelYDimension")));
+    metadata.exposureTime = number(exif, "Exif.Photo.ExposureTime");
+    metadata.fNumber = number(exif, "Exif.Photo.FNumber");
+    metadata.isoSpeed = number(exif, "Exif.Photo.ISOSpeedRatings");
     return metadata;
 }
 

@@ -24,6 +24,9 @@ public:
     QString dateDigitized;
     // "+HH:MM" when the camera recorded it.
     QString offsetTaken;
+    // The fraction of the second the photo was taken in, as EXIF writes it ("07"
+    // is 0.07 s): a burst takes several photos within one second.
+    QString subSecTaken;
 
     // How the lens was set, as EXIF states it (0 where it says nothing): the focal
     // length in millimetres and its 35 mm film equivalent, and the sensor's pixels
@@ -33,6 +36,12 @@ public:
     double focalLength35 = 0;
     double focalPlanePixelsPerMm = 0;
     QSize focalPlaneImageSize;
+
+    // How the photo was exposed, as EXIF states it (0 where it says nothing):
+    // seconds, the f-number and the ISO speed. Not written into panoramas either.
+    double exposureTime = 0;
+    double fNumber = 0;
+    double isoSpeed = 0;
 
     // Empty fields where the photo says nothing or cannot be read.
     static PhotoMetadata fromFile(const QString &fileName);

@@ -152,8 +152,46 @@ PhotoReader::Photo PhotoReader::decode(qint64 photoLimit, const std::atomic_bool
 {
     Photo photo;
     photo.fileName = fileName;
-    if (!format)
+    QImage image = decodeAs(QSize(), photoLimit, cancelled);
+    if (image.isNull())
         return photo;
+    photo.thumbnail =
+        image.scaled(thumbnailSide, thumbnailSide, Qt::KeepAspectRatio, Qt::FastTransformation);
+    photo.image = std::move(image);
+    return photo;
+}
+
+QImage PhotoReader::decodeReduced(int minLongSide, qint64 photoLimit,
+                                  const std::atomic_bool *cancelled)
+{
+    const bool jpeg = format && format->name == "jpeg";
+    QImage image =
+        decodeAs(jpeg ? reducedSize(claimed, minLongSide) : QSize(), photoLimit, cancelled);
+    if (image.isNull() || jpeg || qMax(image.width(), image.height()) <= minLongSide)
+        return image;
+    return image.scaled(minLongSide, minLongSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+// libjpeg reduces by 1/2, 1/4 or 1/8 while it decodes, from the coefficients, at a
+// fraction of a full decode's cost. The toolkit's JPEG reader picks the reduction
+// from the size asked for and scales the rest itself: asking for the reduced size
+// rounded down keeps that rest to less than a pixel.
+QSize PhotoReader::reducedSize(QSize size, int minLongSide)
+{
+    const int longSide = qMax(size.width(), size.height());
+    for (int denominator : {8, 4, 2}) {
+        if (longSide / denominator >= minLongSide)
+            return QSize(qMax(1, size.width() / denominator), qMax(1, size.height() / denominator));
+    }
+    return QSize();
+}
+
+// Decodes the accepted bytes once, whole or at scaledSize (stored orientation).
+QImage PhotoReader::decodeAs(QSize scaledSize, qint64 photoLimit,
+                             const std::atomic_bool *cancelled)
+{
+    if (!format)
+        return QImage();
     QImage image;
     bool decoded = false;
     {
@@ -161,6 +199,8 @@ PhotoReader::Photo PhotoReader::decode(qint64 photoLimit, const std::atomic_bool
         QImageReader reader(&device, format->name);
         reader.setAutoDetectImageFormat(false);
         reader.setAutoTransform(true);
+        if (scaledSize.isValid())
+            reader.setScaledSize(scaledSize);
         decoded = reader.read(&image);
     }
     bytes = QByteArray();
@@ -176,11 +216,8 @@ PhotoReader::Photo PhotoReader::decode(qint64 photoLimit, const std::atomic_bool
         !DecoderPolicy::withinStitchLimits(image.size()) ||
         !DecoderPolicy::keepsToClaim(image.size(), claimed) ||
         DecoderPolicy::pixelBytes(image.size(), image.format()) > photoLimit)
-        return photo;
-    photo.thumbnail =
-        image.scaled(thumbnailSide, thumbnailSide, Qt::KeepAspectRatio, Qt::FastTransformation);
-    photo.image = std::move(image);
-    return photo;
+        return QImage();
+    return image;
 }
 
 PhotoReader::Photo PhotoReader::read(const QString &fileName, qint64 photoLimit)

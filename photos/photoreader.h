@@ -41,6 +41,19 @@ public:
     // Setting `cancelled` makes a running decoder meet the end of its data.
     Photo decode(qint64 photoLimit, const std::atomic_bool *cancelled = nullptr);
 
+    // Decodes the accepted photo small, upright, for a quick look at many photos
+    // (no thumbnail, no list entry): a JPEG inside libjpeg at 1/2, 1/4 or 1/8 of its
+    // size, the strongest reduction that keeps at least minLongSide pixels on its
+    // long side, without ever holding the full picture; any other format whole,
+    // then scaled to minLongSide. Null when the photo is refused after all.
+    QImage decodeReduced(int minLongSide, qint64 photoLimit,
+                         const std::atomic_bool *cancelled = nullptr);
+
+    // The size to ask the toolkit's JPEG reader for, so that libjpeg reduces a
+    // picture of this size by 1/8, 1/4 or 1/2 while decoding, keeping at least
+    // minLongSide pixels on the long side; invalid when no reduction keeps that.
+    static QSize reducedSize(QSize size, int minLongSide);
+
     // Both steps at once.
     static Photo read(const QString &fileName, qint64 photoLimit);
 
@@ -49,6 +62,7 @@ public:
 
 private:
     bool readFile(qint64 photoLimit);
+    QImage decodeAs(QSize scaledSize, qint64 photoLimit, const std::atomic_bool *cancelled);
 
     QString fileName;
     QByteArray bytes;
