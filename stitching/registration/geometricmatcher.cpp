@@ -215,8 +215,11 @@ void GeometricMatcher::judge(const cv::Matx33d &H, const std::vector<cv::Point2f
     if (!seen.plausible)
         return;
     seen.sameView = sameView(H, a, b);
-    const double overlapA = overlapShare(H, a, b, sideB) * a.area();
-    const double overlapB = overlapShare(back, b, a, sideA) * b.area();
+    const double shareA = overlapShare(H, a, b, sideB);
+    const double shareB = overlapShare(back, b, a, sideA);
+    seen.overlap = std::min(shareA, shareB);
+    const double overlapA = shareA * a.area();
+    const double overlapB = shareB * b.area();
     if (overlapA > 0 && overlapB > 0)
         seen.spread = std::min(hullArea(inA) / overlapA, hullArea(inB) / overlapB);
     seen.accepted =

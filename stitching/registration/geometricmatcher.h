@@ -49,6 +49,9 @@ public:
         double spread = 0;      // as in Settings::minSpread
         bool plausible = false; // the homography passed the shape checks
         bool sameView = false;  // it leaves the photo where it is
+        // The smaller of the two shares of a photo that the homography carries into
+        // the other: near 1 for frames that barely move (a burst, a bracket).
+        double overlap = 0;
         bool accepted = false;
     };
 
