@@ -10,7 +10,8 @@ namespace {
 // "YYYY:MM:DD HH:MM:SS" as EXIF writes it, read as a time without a zone.
 qint64 parseTaken(const QString &date, const QString &subSecond)
 {
-    const QDateTime when = QDateTime::fromString(date.left(19), QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+    const QDateTime when =
+        QDateTime::fromString(date.left(19), QStringLiteral("yyyy:MM:dd HH:mm:ss"));
     if (!when.isValid())
         return -1;
     qint64 ms = QDateTime(when.date(), when.time(), Qt::UTC).toMSecsSinceEpoch();
@@ -22,7 +23,8 @@ qint64 parseTaken(const QString &date, const QString &subSecond)
         digits += c;
     }
     if (!digits.isEmpty())
-        ms += qint64(std::lround(digits.left(3).toDouble() * std::pow(10.0, 3 - qMin(3, int(digits.size())))));
+        ms += qint64(std::lround(digits.left(3).toDouble() *
+                                 std::pow(10.0, 3 - qMin(3, int(digits.size())))));
     return ms;
 }
 
@@ -59,8 +61,8 @@ bool CaptureInfo::rulesOut(const CaptureInfo &other) const
     if (!camera.isEmpty() && !other.camera.isEmpty() && camera != other.camera)
         return true;
     if (focalLength > 0 && other.focalLength > 0) {
-        const double ratio = std::max(focalLength, other.focalLength) /
-                             std::min(focalLength, other.focalLength);
+        const double ratio =
+            std::max(focalLength, other.focalLength) / std::min(focalLength, other.focalLength);
         return ratio > 1.0 + kFocalTolerance;
     }
     return false;

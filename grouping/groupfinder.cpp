@@ -75,15 +75,14 @@ std::vector<PhotoSketch> GroupFinder::sketch(const QStringList &files) const
 {
     const int count = int(files.size());
     std::vector<PhotoSketch> sketches(size_t(files.size()));
-    const qint64 limit = DecoderPolicy::photoLimit(memoryBudget > 0 ? memoryBudget
-                                                                    : StitchJob::availableMemory());
+    const qint64 limit =
+        DecoderPolicy::photoLimit(memoryBudget > 0 ? memoryBudget : StitchJob::availableMemory());
     std::mutex reporting;
     int done = 0;
     forEach(
         count,
         [&](int i) {
-            sketches[size_t(i)] =
-                PhotoSketch::make(files[i], settings.finder, limit, cancelFlag);
+            sketches[size_t(i)] = PhotoSketch::make(files[i], settings.finder, limit, cancelFlag);
         },
         [this] { return cancelled(); },
         [&] {
@@ -175,8 +174,8 @@ bool GroupFinder::isBracket(const std::vector<PhotoSketch> &sketches,
         stated = stated && sketches[size_t(photo)].capture.hasExposure();
     for (int photo : stack) {
         const PhotoSketch &frame = sketches[size_t(photo)];
-        const double stops = stated ? frame.capture.exposureValue
-                                    : std::log2(std::max(1.0, frame.brightness));
+        const double stops =
+            stated ? frame.capture.exposureValue : std::log2(std::max(1.0, frame.brightness));
         low = std::min(low, stops);
         high = std::max(high, stops);
     }

@@ -1,5 +1,6 @@
 #include "grouping/photogroups.h"
 
+#include <cstddef>
 #include <map>
 
 PhotoGroups::PhotoGroups(int count) : parent(size_t(count)), pans(size_t(count), false)

@@ -63,8 +63,8 @@ QImage PhotoPreview::embeddedPreview(const QString &fileName)
             if (int(std::max(properties.width_, properties.height_)) < kLongSide)
                 continue;
             const Exiv2::PreviewImage preview = previews.getPreviewImage(properties);
-            const QImage decoded = decodeJpeg(QByteArray(
-                reinterpret_cast<const char *>(preview.pData()), int(preview.size())));
+            const QImage decoded = decodeJpeg(
+                QByteArray(reinterpret_cast<const char *>(preview.pData()), int(preview.size())));
             if (!decoded.isNull())
                 return decoded;
         }

@@ -187,8 +187,7 @@ QSize PhotoReader::reducedSize(QSize size, int minLongSide)
 }
 
 // Decodes the accepted bytes once, whole or at scaledSize (stored orientation).
-QImage PhotoReader::decodeAs(QSize scaledSize, qint64 photoLimit,
-                             const std::atomic_bool *cancelled)
+QImage PhotoReader::decodeAs(QSize scaledSize, qint64 photoLimit, const std::atomic_bool *cancelled)
 {
     if (!format)
         return QImage();
