@@ -1,5 +1,6 @@
 #include "batch/batchstitcher.h"
 
+#include "batch/batchdetector.h"
 #include "batch/commandline.h"
 #include "photos/imageloader.h"
 #include "photos/panoramawriter.h"
@@ -41,6 +42,16 @@ int BatchStitcher::main(int argc, char **argv)
     if (!error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
+    }
+    if (commandLine.detect()) {
+        BatchDetector::Settings detection;
+        detection.folder = QFileInfo(commandLine.detectFolder()).absoluteFilePath();
+        if (commandLine.stitch())
+            detection.outputFolder = QFileInfo(commandLine.output()).absoluteFilePath();
+        detection.surface = commandLine.surface();
+        detection.crop = commandLine.crop();
+        detection.quality = commandLine.quality();
+        return BatchDetector(detection).run();
     }
     return BatchStitcher(settingsFrom(commandLine)).run();
 }

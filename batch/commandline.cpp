@@ -12,9 +12,14 @@
 CommandLine::CommandLine()
     : stitchOption(QStringLiteral("stitch"),
                    tr("Stitch the photos into a panorama without opening a window.")),
+      detectOption(QStringLiteral("detect"),
+                   tr("Find the panoramas among the photos in <folder> and print them, one line "
+                      "per panorama with its photos separated by tabs, then one line per other "
+                      "photo; with --stitch, write each panorama into the -o folder."),
+                   tr("folder")),
       outputOption({QStringLiteral("o"), QStringLiteral("output")},
                    tr("Write the panorama to <file>; its extension names the format (jpg, png, "
-                      "tif or bmp)."),
+                      "tif or bmp). With --detect, the folder to write the panoramas into."),
                    tr("file")),
       surfaceOption(QStringLiteral("surface"),
                     tr("Projection surface: plane, cylindrical, spherical, fisheye, "
@@ -49,8 +54,9 @@ CommandLine::CommandLine()
     parser.setApplicationDescription(tr("Joins overlapping photographs into one panorama."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOptions({stitchOption, outputOption, surfaceOption, noCropOption, qualityOption,
-                       saveProjectOption, projectOption, yawOption, pitchOption, rollOption});
+    parser.addOptions({stitchOption, detectOption, outputOption, surfaceOption, noCropOption,
+                       qualityOption, saveProjectOption, projectOption, yawOption, pitchOption,
+                       rollOption});
     parser.addPositionalArgument(QStringLiteral("photos"),
                                  tr("Photos to list in the window, or to stitch with --stitch; "
                                     "or a project (*.lumivane) to open in the window."),
@@ -63,11 +69,13 @@ bool CommandLine::wantsConsole(int argc, char **argv)
         const char *argument = argv[i];
         if (std::strcmp(argument, "--") == 0)
             return false;
-        for (const char *option :
-             {"--stitch", "--project", "--help", "-h", "-?", "--help-all", "--version", "-v"}) {
+        for (const char *option : {"--stitch", "--detect", "--project", "--help", "-h", "-?",
+                                   "--help-all", "--version", "-v"}) {
             if (std::strcmp(argument, option) == 0)
                 return true;
         }
+        if (std::strncmp(argument, "--detect=", 9) == 0)
+            return true;
         if (std::strncmp(argument, "--project=", 10) == 0)
             return true;
     }
@@ -134,12 +142,19 @@ QString CommandLine::commonError() const
 
 QString CommandLine::stitchError() const
 {
-    if (output().isEmpty())
+    if (detect()) {
+        if (!parser.positionalArguments().isEmpty())
+            return tr("--detect takes a folder, not photos.");
+        if (stitch() && output().isEmpty())
+            return tr("--stitch --detect needs the folder to write into: -o FOLDER.");
+        if (!stitch() && !output().isEmpty())
+            return tr("-o with --detect needs --stitch.");
+    } else if (output().isEmpty())
         return tr("--stitch needs the file to write: -o FILE.");
     const QString common = commonError();
     if (!common.isEmpty())
         return common;
-    if (parser.positionalArguments().size() < 2)
+    if (!detect() && parser.positionalArguments().size() < 2)
         return tr("A panorama needs at least two photos.");
     return QString();
 }

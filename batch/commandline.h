@@ -10,7 +10,9 @@
 // stitch without a window (--stitch -o OUT [--surface KEY] [--no-crop]
 // [--quality Q] [--save-project FILE] PHOTO...), a project drawn without a window
 // (--project FILE -o OUT [--surface KEY] [--yaw D] [--pitch D] [--roll D]
-// [--no-crop] [--quality Q]), and the usual --help and --version.
+// [--no-crop] [--quality Q]), the panoramas found in a folder (--detect DIR, and
+// with --stitch -o OUTDIR each of them stitched), and the usual --help and
+// --version.
 class CommandLine
 {
     Q_DECLARE_TR_FUNCTIONS(CommandLine)
@@ -36,6 +38,8 @@ public:
     // The angle given with --yaw, --pitch or --roll ("yaw", "pitch", "roll");
     // false when the option is not given or is no number.
     bool angle(const QString &name, double *degrees) const;
+    bool detect() const { return parser.isSet(detectOption); }
+    QString detectFolder() const { return parser.value(detectOption); }
     QString output() const { return parser.value(outputOption); }
     QString surface() const { return parser.value(surfaceOption); }
     bool crop() const { return !parser.isSet(noCropOption); }
@@ -47,7 +51,8 @@ public:
     // The first project file (*.lumivane) named without an option, as an absolute
     // path, for the window to open; empty when none is named.
     QString projectFile() const;
-    // Why the options cannot make a stitch; empty when they can.
+    // Why the options cannot make a stitch, or a search of a folder; empty when
+    // they can.
     QString stitchError() const;
     // Why the options cannot draw a project; empty when they can.
     QString projectError() const;
@@ -57,6 +62,7 @@ public:
 private:
     QCommandLineParser parser;
     QCommandLineOption stitchOption;
+    QCommandLineOption detectOption;
     QCommandLineOption outputOption;
     QCommandLineOption surfaceOption;
     QCommandLineOption noCropOption;

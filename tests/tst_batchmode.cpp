@@ -94,6 +94,10 @@ private slots:
     void stitches();
     void failsWithOneLine_data();
     void failsWithOneLine();
+    void detectPrintsTheGroups();
+    void detectStitchesEveryGroup();
+    void detectFailsWithoutPanorama_data();
+    void detectFailsWithoutPanorama();
     void helpAndVersion();
     void helpInTheInterfaceLanguage_data();
     void helpInTheInterfaceLanguage();
@@ -101,6 +105,9 @@ private slots:
     void savesAndDrawsAProject();
 
 private:
+    QString detectFolder() const { return dir.filePath("detect"); }
+    QString inDetect(const QString &name) const { return detectFolder() + "/" + name; }
+
     QTemporaryDir dir;
 };
 
@@ -112,6 +119,23 @@ void TestBatchMode::initTestCase()
     QFile notes(dir.filePath("notes.jpg"));
     QVERIFY(notes.open(QIODevice::WriteOnly));
     notes.write("These are notes, not a photograph.\n");
+
+    // Two sweeps shot on different days and one photo that overlaps neither, as
+    // copied off the card; the notes file beside them is no photo and no line.
+    QVERIFY(QDir(dir.path()).mkdir("detect"));
+    const QList<QPair<QString, QString>> copies = {{"cathedral_a/a1.jpg", "c1.jpg"},
+                                                   {"cathedral_a/a2.jpg", "c2.jpg"},
+                                                   {"cathedral_a/a3.jpg", "c3.jpg"},
+                                                   {"pier/1.jpg", "p1.jpg"},
+                                                   {"pier/2.jpg", "p2.jpg"},
+                                                   {"pier/3.jpg", "p3.jpg"},
+                                                   {"uttower/uttower_left.jpg", "u.jpg"}};
+    for (const auto &[from, to] : copies)
+        QVERIFY(QFile::copy(QStringLiteral(LUMIVANE_DATA_DIR "/real/") + from, inDetect(to)));
+    QVERIFY(QFile::copy(dir.filePath("notes.jpg"), inDetect("notes.txt")));
+    QVERIFY(QDir(dir.path()).mkdir("lonely"));
+    QVERIFY(QFile::copy(shared("uttower", "uttower_left.jpg"), dir.filePath("lonely/u.jpg")));
+    QVERIFY(QFile::copy(shared("hill", "1.jpg"), dir.filePath("lonely/h.jpg")));
 }
 
 void TestBatchMode::wantsConsole_data()
@@ -121,6 +145,8 @@ void TestBatchMode::wantsConsole_data()
     QTest::newRow("no arguments") << QStringList() << false;
     QTest::newRow("photos to open") << QStringList{"a.heic", "b.dng"} << false;
     QTest::newRow("a stitch") << QStringList{"--stitch", "-o", "p.jpg", "a.jpg", "b.jpg"} << true;
+    QTest::newRow("a folder's panoramas") << QStringList{"--detect", "card"} << true;
+    QTest::newRow("a folder's panoramas, one word") << QStringList{"--detect=card"} << true;
     QTest::newRow("help") << QStringList{"--help"} << true;
     QTest::newRow("short help") << QStringList{"-h"} << true;
     QTest::newRow("version") << QStringList{"--version"} << true;
@@ -284,12 +310,93 @@ void TestBatchMode::failsWithOneLine()
     QCOMPARE(left, QStringList());
 }
 
+// Scripts read standard output: the panoramas a line each, tab-separated, in the
+// order they were shot, then the other photos, and not a word more.
+void TestBatchMode::detectPrintsTheGroups()
+{
+    const Run run = runProgram({"--detect", detectFolder()});
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errorLines.join('\n')));
+    const QStringList expected = {
+        QStringList{inDetect("c1.jpg"), inDetect("c2.jpg"), inDetect("c3.jpg")}.join('\t'),
+        QStringList{inDetect("p1.jpg"), inDetect("p2.jpg"), inDetect("p3.jpg")}.join('\t'),
+        inDetect("u.jpg")};
+    QCOMPARE(run.output.split('\n', Qt::SkipEmptyParts), expected);
+    QVERIFY(run.output.endsWith('\n'));
+    QCOMPARE(run.errorLines.last(), QString("Found 2 panoramas"));
+}
+
+void TestBatchMode::detectStitchesEveryGroup()
+{
+    QVERIFY(QDir(dir.path()).mkdir("panoramas"));
+    const QString out = dir.filePath("panoramas");
+    const Run run = runProgram({"--stitch", "--detect", detectFolder(), "-o", out});
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errorLines.join('\n')));
+    QCOMPARE(QDir(out).entryList(QDir::Files), (QStringList{"c1-panorama.jpg", "p1-panorama.jpg"}));
+    for (const char *name : {"c1", "p1"}) {
+        // Each group whole in its panorama.
+        const QStringList wrote = run.errorLines.filter("Wrote " + out + "/" + name);
+        QCOMPARE(wrote.size(), 1);
+        QVERIFY2(wrote.first().endsWith("from 3 of 3 photos."), qPrintable(wrote.first()));
+        QVERIFY(!QImage(out + "/" + name + "-panorama.jpg").isNull());
+        QCOMPARE(PhotoMetadata::fromFile(out + "/" + name + "-panorama.jpg").dateTaken,
+                 PhotoMetadata::fromFile(inDetect(QString(name) + ".jpg")).dateTaken);
+    }
+    QVERIFY(!run.errorLines.filter("Panorama 2 of 2").isEmpty());
+}
+
+void TestBatchMode::detectFailsWithoutPanorama_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QStringList>("printed");
+    const QString lonely = dir.filePath("lonely");
+    QTest::newRow("no two photos overlap")
+        << QStringList{"--detect", lonely}
+        << "No panorama in " + lonely + ": no two of its 2 photos overlap as a panorama's do."
+        << QStringList{lonely + "/u.jpg", lonely + "/h.jpg"};
+    QTest::newRow("nothing written either")
+        << QStringList{"--stitch", "--detect", lonely, "-o", dir.filePath("failed")}
+        << "No panorama in " + lonely + ": no two of its 2 photos overlap as a panorama's do."
+        << QStringList{lonely + "/u.jpg", lonely + "/h.jpg"};
+    QTest::newRow("no such folder")
+        << QStringList{"--detect", dir.filePath("nowhere")}
+        << "No folder " + dir.filePath("nowhere") + "." << QStringList();
+    QTest::newRow("no output folder")
+        << QStringList{"--stitch", "--detect", lonely, "-o", dir.filePath("failed/none")}
+        << "No folder " + dir.filePath("failed/none") + " to write the panoramas into."
+        << QStringList();
+    QTest::newRow("photos instead of a folder")
+        << QStringList{"--detect", lonely, shared("hill", "1.jpg")}
+        << "--detect takes a folder, not photos." << QStringList();
+    QTest::newRow("stitch without output")
+        << QStringList{"--stitch", "--detect", lonely}
+        << "--stitch --detect needs the folder to write into: -o FOLDER." << QStringList();
+}
+
+void TestBatchMode::detectFailsWithoutPanorama()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, reason);
+    QFETCH(QStringList, printed);
+    const Run run = runProgram(arguments);
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.errorLines.last(), reason);
+    QCOMPARE(run.output.split('\n', Qt::SkipEmptyParts), printed);
+    const QStringList left =
+        QDir(dir.filePath("failed")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QCOMPARE(left, QStringList());
+}
+
 void TestBatchMode::helpAndVersion()
 {
     const Run help = runProgram({"--help"});
     QCOMPARE(help.exitCode, 0);
-    for (const char *option : {"--stitch", "--output", "--surface", "--no-crop", "--quality",
-                               "--save-project", "--project", "--yaw", "--pitch", "--roll"})
+    for (const char *option :
+         {"--stitch", "--detect", "--output", "--surface", "--no-crop", "--quality",
+          "--save-project", "--project", "--yaw", "--pitch", "--roll"})
         QVERIFY2(help.output.contains(option), option);
     const Run version = runProgram({"--version"});
     QCOMPARE(version.exitCode, 0);

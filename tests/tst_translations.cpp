@@ -127,7 +127,7 @@ void TestTranslations::initTestCase()
     // A scan that silently finds nothing would make the completeness check pass vacuously.
     QCOMPARE(contexts,
              (QSet<QString>{"MainWindow", "PhotoListDelegate", "QualityDlg", "StitcherDlg",
-                            "CommandLine", "BatchStitcher", "StitchClock"}));
+                            "CommandLine", "BatchStitcher", "BatchDetector", "StitchClock"}));
 }
 
 // Runs lupdate over the program's code folders, as a translator's refresh would.

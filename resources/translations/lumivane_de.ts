@@ -2,6 +2,58 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="en">
 <context>
+    <name>BatchDetector</name>
+    <message>
+        <source>%1 of %2 panoramas could not be written.</source>
+        <translation>%1 von %2 Panoramen konnten nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Panorama %1 of %2</source>
+        <translation>Panorama %1 von %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>Found %n panorama(s)</source>
+        <translation>
+            <numerusform>%n Panorama gefunden</numerusform>
+            <numerusform>%n Panoramen gefunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>No panorama in %1: no two of its %n photo(s) overlap as a panorama&apos;s do.</source>
+        <translation>
+            <numerusform>Kein Panorama in %1: Sein %n Foto ist kein Panorama.</numerusform>
+            <numerusform>Kein Panorama in %1: Keine zwei seiner %n Fotos überlappen wie die eines Panoramas.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Left out %1: it is not a photo that can be read.</source>
+        <translation>%1 ausgelassen: Es ist kein lesbares Foto.</translation>
+    </message>
+    <message>
+        <source>Comparing photos</source>
+        <translation>Fotos werden verglichen</translation>
+    </message>
+    <message>
+        <source>Reading photos</source>
+        <translation>Fotos werden gelesen</translation>
+    </message>
+    <message numerus="yes">
+        <source>Looking for panoramas among %n photo(s)</source>
+        <translation>
+            <numerusform>Suche nach Panoramen unter %n Foto</numerusform>
+            <numerusform>Suche nach Panoramen unter %n Fotos</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No folder %1 to write the panoramas into.</source>
+        <translation>Kein Ordner %1, in den die Panoramen geschrieben werden können.</translation>
+    </message>
+    <message>
+        <source>No folder %1.</source>
+        <translation>Kein Ordner %1.</translation>
+    </message>
+</context>
+<context>
     <name>BatchStitcher</name>
     <message>
         <source>Wrote %1: %2 x %3 pixels from %4 of %5 photos.</source>
@@ -71,12 +123,32 @@
 <context>
     <name>CommandLine</name>
     <message>
+        <source>-o with --detect needs --stitch.</source>
+        <translation>-o mit --detect braucht --stitch.</translation>
+    </message>
+    <message>
+        <source>--stitch --detect needs the folder to write into: -o FOLDER.</source>
+        <translation>--stitch --detect braucht den Ordner, in den geschrieben wird: -o ORDNER.</translation>
+    </message>
+    <message>
+        <source>--detect takes a folder, not photos.</source>
+        <translation>--detect nimmt einen Ordner, keine Fotos.</translation>
+    </message>
+    <message>
+        <source>folder</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>Find the panoramas among the photos in &lt;folder&gt; and print them, one line per panorama with its photos separated by tabs, then one line per other photo; with --stitch, write each panorama into the -o folder.</source>
+        <translation>Die Panoramen unter den Fotos in &lt;Ordner&gt; finden und ausgeben, eine Zeile je Panorama mit seinen Fotos durch Tabulatoren getrennt, dann eine Zeile je übrigem Foto; mit --stitch jedes Panorama in den Ordner von -o schreiben.</translation>
+    </message>
+    <message>
         <source>Stitch the photos into a panorama without opening a window.</source>
         <translation>Die Fotos ohne Fenster zu einem Panorama zusammenfügen.</translation>
     </message>
     <message>
-        <source>Write the panorama to &lt;file&gt;; its extension names the format (jpg, png, tif or bmp).</source>
-        <translation>Das Panorama in &lt;Datei&gt; schreiben; die Endung bestimmt das Format (jpg, png, tif oder bmp).</translation>
+        <source>Write the panorama to &lt;file&gt;; its extension names the format (jpg, png, tif or bmp). With --detect, the folder to write the panoramas into.</source>
+        <translation>Das Panorama in &lt;Datei&gt; schreiben; die Endung bestimmt das Format (jpg, png, tif oder bmp). Mit --detect der Ordner, in den die Panoramen geschrieben werden.</translation>
     </message>
     <message>
         <source>file</source>

@@ -2,6 +2,55 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP" sourcelanguage="en">
 <context>
+    <name>BatchDetector</name>
+    <message>
+        <source>%1 of %2 panoramas could not be written.</source>
+        <translation>%2 個のパノラマのうち %1 個を書き出せませんでした。</translation>
+    </message>
+    <message>
+        <source>Panorama %1 of %2</source>
+        <translation>パノラマ %1 / %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>Found %n panorama(s)</source>
+        <translation>
+            <numerusform>%n 個のパノラマが見つかりました</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>No panorama in %1: no two of its %n photo(s) overlap as a panorama&apos;s do.</source>
+        <translation>
+            <numerusform>%1 にパノラマはありません: %n 枚の写真のうち、パノラマのように重なる 2 枚がありません。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Left out %1: it is not a photo that can be read.</source>
+        <translation>%1 を除外しました: 読み込める写真ではありません。</translation>
+    </message>
+    <message>
+        <source>Comparing photos</source>
+        <translation>写真を比較しています</translation>
+    </message>
+    <message>
+        <source>Reading photos</source>
+        <translation>写真を読み込んでいます</translation>
+    </message>
+    <message numerus="yes">
+        <source>Looking for panoramas among %n photo(s)</source>
+        <translation>
+            <numerusform>%n 枚の写真からパノラマを探しています</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No folder %1 to write the panoramas into.</source>
+        <translation>パノラマを書き出すフォルダー %1 がありません。</translation>
+    </message>
+    <message>
+        <source>No folder %1.</source>
+        <translation>フォルダー %1 がありません。</translation>
+    </message>
+</context>
+<context>
     <name>BatchStitcher</name>
     <message>
         <source>Wrote %1: %2 x %3 pixels from %4 of %5 photos.</source>
@@ -71,12 +120,32 @@
 <context>
     <name>CommandLine</name>
     <message>
+        <source>-o with --detect needs --stitch.</source>
+        <translation>--detect で -o を使うには --stitch が必要です。</translation>
+    </message>
+    <message>
+        <source>--stitch --detect needs the folder to write into: -o FOLDER.</source>
+        <translation>--stitch --detect には書き出し先のフォルダーが必要です: -o フォルダー。</translation>
+    </message>
+    <message>
+        <source>--detect takes a folder, not photos.</source>
+        <translation>--detect にはフォルダーを指定します（写真ではありません）。</translation>
+    </message>
+    <message>
+        <source>folder</source>
+        <translation>フォルダー</translation>
+    </message>
+    <message>
+        <source>Find the panoramas among the photos in &lt;folder&gt; and print them, one line per panorama with its photos separated by tabs, then one line per other photo; with --stitch, write each panorama into the -o folder.</source>
+        <translation>&lt;フォルダー&gt; 内の写真からパノラマを探して出力します。パノラマごとに 1 行で写真をタブ区切りに、続いてその他の写真を 1 行ずつ。--stitch を付けると、各パノラマを -o のフォルダーに書き出します。</translation>
+    </message>
+    <message>
         <source>Stitch the photos into a panorama without opening a window.</source>
         <translation>ウィンドウを開かずに写真をパノラマに合成します。</translation>
     </message>
     <message>
-        <source>Write the panorama to &lt;file&gt;; its extension names the format (jpg, png, tif or bmp).</source>
-        <translation>パノラマを &lt;ファイル&gt; に書き出します。拡張子で形式が決まります（jpg、png、tif、bmp）。</translation>
+        <source>Write the panorama to &lt;file&gt;; its extension names the format (jpg, png, tif or bmp). With --detect, the folder to write the panoramas into.</source>
+        <translation>パノラマを &lt;ファイル&gt; に書き出します。拡張子で形式が決まります（jpg、png、tif、bmp）。--detect では、パノラマを書き出すフォルダーです。</translation>
     </message>
     <message>
         <source>file</source>

@@ -2,6 +2,58 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="nl_NL" sourcelanguage="en">
 <context>
+    <name>BatchDetector</name>
+    <message>
+        <source>%1 of %2 panoramas could not be written.</source>
+        <translation>%1 van %2 panorama&apos;s konden niet worden geschreven.</translation>
+    </message>
+    <message>
+        <source>Panorama %1 of %2</source>
+        <translation>Panorama %1 van %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>Found %n panorama(s)</source>
+        <translation>
+            <numerusform>%n panorama gevonden</numerusform>
+            <numerusform>%n panorama&apos;s gevonden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>No panorama in %1: no two of its %n photo(s) overlap as a panorama&apos;s do.</source>
+        <translation>
+            <numerusform>Geen panorama in %1: de %n foto is geen panorama.</numerusform>
+            <numerusform>Geen panorama in %1: geen twee van de %n foto&apos;s overlappen zoals die van een panorama.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Left out %1: it is not a photo that can be read.</source>
+        <translation>%1 weggelaten: het is geen foto die gelezen kan worden.</translation>
+    </message>
+    <message>
+        <source>Comparing photos</source>
+        <translation>Foto&apos;s vergelijken</translation>
+    </message>
+    <message>
+        <source>Reading photos</source>
+        <translation>Foto&apos;s lezen</translation>
+    </message>
+    <message numerus="yes">
+        <source>Looking for panoramas among %n photo(s)</source>
+        <translation>
+            <numerusform>Panorama&apos;s zoeken tussen %n foto</numerusform>
+            <numerusform>Panorama&apos;s zoeken tussen %n foto&apos;s</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No folder %1 to write the panoramas into.</source>
+        <translation>Geen map %1 om de panorama&apos;s in te schrijven.</translation>
+    </message>
+    <message>
+        <source>No folder %1.</source>
+        <translation>Geen map %1.</translation>
+    </message>
+</context>
+<context>
     <name>BatchStitcher</name>
     <message>
         <source>Wrote %1: %2 x %3 pixels from %4 of %5 photos.</source>
@@ -71,12 +123,32 @@
 <context>
     <name>CommandLine</name>
     <message>
+        <source>-o with --detect needs --stitch.</source>
+        <translation>-o met --detect heeft --stitch nodig.</translation>
+    </message>
+    <message>
+        <source>--stitch --detect needs the folder to write into: -o FOLDER.</source>
+        <translation>--stitch --detect heeft de map nodig om in te schrijven: -o MAP.</translation>
+    </message>
+    <message>
+        <source>--detect takes a folder, not photos.</source>
+        <translation>--detect neemt een map, geen foto&apos;s.</translation>
+    </message>
+    <message>
+        <source>folder</source>
+        <translation>map</translation>
+    </message>
+    <message>
+        <source>Find the panoramas among the photos in &lt;folder&gt; and print them, one line per panorama with its photos separated by tabs, then one line per other photo; with --stitch, write each panorama into the -o folder.</source>
+        <translation>De panorama&apos;s tussen de foto&apos;s in &lt;map&gt; vinden en afdrukken, één regel per panorama met de foto&apos;s gescheiden door tabs, daarna één regel per overige foto; met --stitch elk panorama in de map van -o schrijven.</translation>
+    </message>
+    <message>
         <source>Stitch the photos into a panorama without opening a window.</source>
         <translation>De foto&apos;s samenvoegen tot een panorama zonder een venster te openen.</translation>
     </message>
     <message>
-        <source>Write the panorama to &lt;file&gt;; its extension names the format (jpg, png, tif or bmp).</source>
-        <translation>Het panorama naar &lt;bestand&gt; schrijven; de extensie bepaalt het formaat (jpg, png, tif of bmp).</translation>
+        <source>Write the panorama to &lt;file&gt;; its extension names the format (jpg, png, tif or bmp). With --detect, the folder to write the panoramas into.</source>
+        <translation>Het panorama naar &lt;bestand&gt; schrijven; de extensie bepaalt het formaat (jpg, png, tif of bmp). Met --detect de map waarin de panorama&apos;s worden geschreven.</translation>
     </message>
     <message>
         <source>file</source>

@@ -2,6 +2,61 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU" sourcelanguage="en">
 <context>
+    <name>BatchDetector</name>
+    <message>
+        <source>%1 of %2 panoramas could not be written.</source>
+        <translation>Не удалось записать %1 из %2 панорам.</translation>
+    </message>
+    <message>
+        <source>Panorama %1 of %2</source>
+        <translation>Панорама %1 из %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>Found %n panorama(s)</source>
+        <translation>
+            <numerusform>Найдена %n панорама</numerusform>
+            <numerusform>Найдено %n панорамы</numerusform>
+            <numerusform>Найдено %n панорам</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>No panorama in %1: no two of its %n photo(s) overlap as a panorama&apos;s do.</source>
+        <translation>
+            <numerusform>Нет панорамы в %1: ни одна пара из %n фотографии не перекрывается, как в панораме.</numerusform>
+            <numerusform>Нет панорамы в %1: ни одна пара из %n фотографий не перекрывается, как в панораме.</numerusform>
+            <numerusform>Нет панорамы в %1: ни одна пара из %n фотографий не перекрывается, как в панораме.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Left out %1: it is not a photo that can be read.</source>
+        <translation>%1 пропущен: это не фотография, которую можно прочитать.</translation>
+    </message>
+    <message>
+        <source>Comparing photos</source>
+        <translation>Сравнение фотографий</translation>
+    </message>
+    <message>
+        <source>Reading photos</source>
+        <translation>Чтение фотографий</translation>
+    </message>
+    <message numerus="yes">
+        <source>Looking for panoramas among %n photo(s)</source>
+        <translation>
+            <numerusform>Поиск панорам среди %n фотографии</numerusform>
+            <numerusform>Поиск панорам среди %n фотографий</numerusform>
+            <numerusform>Поиск панорам среди %n фотографий</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No folder %1 to write the panoramas into.</source>
+        <translation>Нет папки %1 для записи панорам.</translation>
+    </message>
+    <message>
+        <source>No folder %1.</source>
+        <translation>Нет папки %1.</translation>
+    </message>
+</context>
+<context>
     <name>BatchStitcher</name>
     <message>
         <source>Wrote %1: %2 x %3 pixels from %4 of %5 photos.</source>
@@ -71,12 +126,32 @@
 <context>
     <name>CommandLine</name>
     <message>
+        <source>-o with --detect needs --stitch.</source>
+        <translation>-o с --detect требует --stitch.</translation>
+    </message>
+    <message>
+        <source>--stitch --detect needs the folder to write into: -o FOLDER.</source>
+        <translation>Для --stitch --detect нужна папка для записи: -o ПАПКА.</translation>
+    </message>
+    <message>
+        <source>--detect takes a folder, not photos.</source>
+        <translation>--detect принимает папку, а не фотографии.</translation>
+    </message>
+    <message>
+        <source>folder</source>
+        <translation>папка</translation>
+    </message>
+    <message>
+        <source>Find the panoramas among the photos in &lt;folder&gt; and print them, one line per panorama with its photos separated by tabs, then one line per other photo; with --stitch, write each panorama into the -o folder.</source>
+        <translation>Найти панорамы среди фотографий в &lt;папка&gt; и вывести их: по строке на панораму с фотографиями через табуляцию, затем по строке на каждую другую фотографию; с --stitch записать каждую панораму в папку -o.</translation>
+    </message>
+    <message>
         <source>Stitch the photos into a panorama without opening a window.</source>
         <translation>Склеить фотографии в панораму, не открывая окна.</translation>
     </message>
     <message>
-        <source>Write the panorama to &lt;file&gt;; its extension names the format (jpg, png, tif or bmp).</source>
-        <translation>Записать панораму в &lt;файл&gt;; расширение задаёт формат (jpg, png, tif или bmp).</translation>
+        <source>Write the panorama to &lt;file&gt;; its extension names the format (jpg, png, tif or bmp). With --detect, the folder to write the panoramas into.</source>
+        <translation>Записать панораму в &lt;файл&gt;; расширение задаёт формат (jpg, png, tif или bmp). С --detect — папка для записи панорам.</translation>
     </message>
     <message>
         <source>file</source>
