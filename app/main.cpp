@@ -35,5 +35,6 @@ int main(int argc, char *argv[])
     // Not showNormal(): a window closed maximized comes back maximized.
     mainWindow->show();
     mainWindow->addPhotosLater(commandLine.photos());
+    mainWindow->openProjectLater(commandLine.projectFile());
     return app.exec();
 }

@@ -9,6 +9,7 @@
 #include "stitching/stitcherthread.h"
 #include "view/draggablescrollarea.h"
 #include "view/imageviewer.h"
+#include "view/previewview.h"
 #include "view/recttracker.h"
 
 #include <QApplication>
@@ -121,8 +122,10 @@ MainWindow::MainWindow()
     setAcceptDrops(true);
 
     createActions();
+    createAdjusting();
     createMenus();
     createToolBars();
+    createAdjustToolBar();
     createLoading();
 
     statusBar()->showMessage(tr("Ready"));
@@ -154,6 +157,11 @@ MainWindow::~MainWindow()
     imageList->model()->disconnect(this);
     for (int row = 0; row < imageList->count(); ++row)
         delete listImage(row);
+    // The view the window does not show at the moment is nobody's child.
+    if (adjusting)
+        delete takeCentralWidget();
+    else
+        delete previewView;
 }
 
 QAction *MainWindow::createAction(const QString &text, const QString &statusTip,
@@ -200,6 +208,17 @@ void MainWindow::createActions()
                              : saveAsKeys);
     saveAsAct->setEnabled(false);
     connect(saveAsAct, &QAction::triggered, this, &MainWindow::saveAs);
+
+    openProjectAct =
+        createAction(tr("Open Project..."), tr("Open a saved project and draw its panorama"),
+                     QString(), QString());
+    connect(openProjectAct, &QAction::triggered, this, &MainWindow::openProject);
+
+    saveProjectAct = createAction(
+        tr("Save Project..."), tr("Save the panorama's alignment, photos and frame as a project"),
+        QString(), QString());
+    saveProjectAct->setEnabled(false);
+    connect(saveProjectAct, &QAction::triggered, this, &MainWindow::saveProject);
 
     closeAct = createAction(tr("Close"), tr("Close this image"), QString(), QString());
     closeAct->setShortcut(QKeySequence(QKeySequence::Close));
@@ -267,6 +286,9 @@ void MainWindow::createViewActions()
 void MainWindow::createMenus()
 {
     fileMenu = menuBar()->addMenu(tr("File"));
+    fileMenu->addAction(openProjectAct);
+    fileMenu->addAction(saveProjectAct);
+    fileMenu->addSeparator();
     fileMenu->addAction(saveAsAct);
     fileMenu->addSeparator();
     fileMenu->addAction(closeAct);
@@ -279,6 +301,8 @@ void MainWindow::createMenus()
     editMenu->addSeparator();
     editMenu->addAction(stitchAct);
     editMenu->addAction(cropAct);
+    editMenu->addAction(adjustAct);
+    editMenu->addAction(undoAdjustAct);
     editMenu->addSeparator();
     editMenu->addAction(copyAct);
 
@@ -311,8 +335,9 @@ QToolBar *MainWindow::createToolBar(const QString &name, const QString &title,
 void MainWindow::createToolBars()
 {
     fileToolBar = createToolBar("fileToolBar", tr("File"), {saveAsAct});
-    editToolBar = createToolBar("editToolBar", tr("Edit"),
-                                {addImageAct, removeImageAct, clearListAct, stitchAct, cropAct});
+    editToolBar =
+        createToolBar("editToolBar", tr("Edit"),
+                      {addImageAct, removeImageAct, clearListAct, stitchAct, cropAct, adjustAct});
     viewToolBar = createToolBar("viewToolBar", tr("View"),
                                 {zoomInAct, zoomOutAct, normalSizeAct, zoomToFitAct});
     helpToolBar = createToolBar("helpToolBar", tr("Help"), {aboutAct, helpAct});
@@ -323,6 +348,9 @@ void MainWindow::updateActions()
     const bool hasImage = imageViewer->image() != nullptr;
     closeAct->setEnabled(hasImage);
     saveAsAct->setEnabled(hasImage);
+    saveProjectAct->setEnabled(hasImage && !resultDocument.isNull() && !adjusting);
+    adjustAct->setEnabled(canAdjust());
+    undoAdjustAct->setEnabled(undoStep.has_value() && !adjusting);
     cropAct->setEnabled(hasImage);
     copyAct->setEnabled(hasImage);
     rectTracker->setVisible(hasImage);

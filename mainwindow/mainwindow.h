@@ -4,6 +4,8 @@
 #include "photos/imageloader.h"
 #include "photos/panoramawriter.h"
 #include "photos/photometadata.h"
+#include "project/projectopener.h"
+#include "stitching/photostitcher.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -12,8 +14,12 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class AboutDlg;
+class AdjustPanel;
+class PreviewView;
 class HelpDlg;
 class PhotoListDelegate;
 class QPushButton;
@@ -51,6 +57,9 @@ public:
     // Adds photos named on the command line (by a file manager's "Open with") once
     // the window is up, as if they had been dropped onto it.
     void addPhotosLater(const QStringList &fileNames);
+    // Opens a project named on the command line once the window is up, as Open
+    // Project would.
+    void openProjectLater(const QString &fileName);
 
 signals:
     void progress(int val);
@@ -67,6 +76,8 @@ protected:
 
 private slots:
     bool saveAs();
+    bool saveProject();
+    void openProject();
     void closeImage();
     void zoomIn();
     void zoomOut();
@@ -97,6 +108,11 @@ private slots:
     void updateBusyLabel();
     void cancelStitch();
     void clearListMarks();
+    void adjust();
+    void showAdjusted(const PanoramaProjection &projection);
+    void leaveAdjusting();
+    void applyAdjustment();
+    void undoAdjustment();
 
 private:
     void createActions();
@@ -125,6 +141,18 @@ private:
     QImage *listImage(int row) const;
     void stitchImages();
     void runStitchJob();
+    void runProjectJob();
+    // Takes a finished stitch's or render's result into the window's fields, or
+    // says in stitchFailure why there is none.
+    void takeResult(PhotoStitcher::Result &result);
+    void startWorker(const QString &text);
+    void createAdjusting();
+    void createAdjustToolBar();
+    bool canAdjust() const;
+    void buildPreview();
+    void runRenderJob();
+    void openProjectFile(const QString &fileName);
+    void showOpenedProject();
     // True from the start of a stitch until stitchingFinished() has run: the worker
     // reads the list and writes the result then, so the window must not change or close.
     bool stitching() const { return stitchRunning; }
@@ -156,6 +184,10 @@ private:
     std::function<QString(QWidget *parent, const QString &caption, const QString &dir,
                           const QString &filter, QString *selectedFilter)>
         saveFileNameProvider;
+    // The same for the project to open (QFileDialog::getOpenFileName).
+    std::function<QString(QWidget *parent, const QString &caption, const QString &dir,
+                          const QString &filter, QString *selectedFilter)>
+        openFileNameProvider;
 
     int defaultQuality = 80;
     AboutDlg *aboutDlg = nullptr;
@@ -185,6 +217,40 @@ private:
     // lens and date, saved with the panorama.
     QString resultSourceFile;
     PhotoMetadata resultMetadata;
+    // What the shown panorama was drawn from, written by the worker with it: the
+    // alignment and projection, and the file and size of every photo its positions
+    // name. A project is made of these, so the list may change meanwhile.
+    PanoramaDocument resultDocument;
+    QStringList resultFiles;
+    QVector<QSize> resultSizes;
+    // Where the shown panorama's corner lies in the drawing: Crop moves it.
+    QPoint shownOrigin;
+    // The project the worker is to open instead of stitching; empty for a stitch.
+    QString projectToOpen;
+    // What the worker read from it, the photos kept for the list.
+    ProjectOpener::Opened openedProject;
+    // The adjust mode: on while the preview stands in for the panorama.
+    bool adjusting = false;
+    // Counts the previews asked for, so that one built too late is dropped.
+    int previewGeneration = 0;
+    // The document an Apply has the worker draw; the worker runs it instead of a stitch.
+    PanoramaDocument adjustedDocument;
+    bool renderingAdjustment = false;
+    // The panorama as it was before an adjustment was applied, for Undo.
+    struct AppliedAdjustment
+    {
+        PanoramaDocument document;
+        QImage image;
+        QRect cropRect;
+        QPoint origin;
+        bool modified = false;
+        QString documentFile;
+        QVector<int> fates;
+    };
+    AppliedAdjustment pendingUndo;
+    std::optional<AppliedAdjustment> undoStep;
+    AdjustPanel *adjustPanel = nullptr;
+    PreviewView *previewView = nullptr;
     PanoramaWriter panoramaWriter;
     // The file the shown panorama was last saved to; empty while it never was. The
     // window's title names it.
@@ -242,8 +308,11 @@ private:
     QToolBar *editToolBar = nullptr;
     QToolBar *viewToolBar = nullptr;
     QToolBar *helpToolBar = nullptr;
+    QToolBar *adjustToolBar = nullptr;
 
     QAction *saveAsAct = nullptr;
+    QAction *saveProjectAct = nullptr;
+    QAction *openProjectAct = nullptr;
     QAction *copyAct = nullptr;
     QAction *closeAct = nullptr;
     QAction *exitAct = nullptr;
@@ -253,6 +322,8 @@ private:
     QAction *zoomToFitAct = nullptr;
     QAction *stitchAct = nullptr;
     QAction *cropAct = nullptr;
+    QAction *adjustAct = nullptr;
+    QAction *undoAdjustAct = nullptr;
     QAction *addImageAct = nullptr;
     QAction *removeImageAct = nullptr;
     QAction *clearListAct = nullptr;

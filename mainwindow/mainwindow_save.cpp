@@ -147,9 +147,13 @@ bool MainWindow::maybeSave()
 
 void MainWindow::closeImage()
 {
+    leaveAdjusting();
     if (!maybeSave())
         return;
     imageViewer->setImage(nullptr);
+    // The alignment goes with its panorama: what is saved as a project is what is shown.
+    resultDocument = PanoramaDocument();
+    undoStep.reset();
     panoramaWriter.forget();
     unsavedCut = FramedCut();
     setCurrentFile(QString());
@@ -165,6 +169,8 @@ void MainWindow::copyToClipboard()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // The adjust bar is no part of the layout to remember.
+    leaveAdjusting();
     writeSettings();
     // The worker reads the list and writes the result into this window until the
     // result has been taken back; the window must outlive the run, so it only

@@ -28,19 +28,28 @@ void MainWindow::stitch()
     // The worker reads the list, which must hold every photo and stay as it is.
     if (stitching() || imageLoader->isLoading())
         return;
+    leaveAdjusting();
     // A new stitch replaces the panorama; one that is not saved is asked about first.
     if (!maybeSave())
         return;
     if (!stitcherDlg->exec())
         return;
     clearListMarks();
+    projectToOpen.clear();
+    renderingAdjustment = false;
+    startWorker(tr("Stitching..."));
+}
+
+// The busy dialog up and the worker started, for a stitch or a project's drawing.
+void MainWindow::startWorker(const QString &text)
+{
     stitchCancel = false;
     stitchRunning = true;
     // Keeps Escape and close requests from taking the busy dialog away mid-run.
     progressDlg->installEventFilter(this);
     // Reaching 100 must not hide the dialog while the result is still being built.
     progressDlg->setAutoReset(false);
-    busyStageText = tr("Stitching...");
+    busyStageText = text;
     stitchClock->start();
     updateBusyLabel();
     progressDlg->setMinimum(0);
@@ -71,7 +80,12 @@ void MainWindow::stitchImages()
     // An exception must not escape the worker thread: it would end the process and
     // the user's work with it.
     try {
-        runStitchJob();
+        if (renderingAdjustment)
+            runRenderJob();
+        else if (projectToOpen.isEmpty())
+            runStitchJob();
+        else
+            runProjectJob();
     } catch (const std::bad_alloc &) {
         stitchFailure = tr("Cannot stitch, not enough memory for a panorama this large.");
     } catch (const cv::Exception &e) {
@@ -106,7 +120,19 @@ void MainWindow::runStitchJob()
         emit progress(report.percent);
     });
     PhotoStitcher::Result result = stitcher.stitch(photos);
+    takeResult(result);
+    if (!resultImage)
+        return;
+    resultFiles.clear();
+    resultSizes.clear();
+    for (int row = 0; row < photos.size(); ++row) {
+        resultFiles << imageList->item(row)->data(ListEntry::FilePathRole).toString();
+        resultSizes << (photos[row] ? photos[row]->size() : QSize());
+    }
+}
 
+void MainWindow::takeResult(PhotoStitcher::Result &result)
+{
     switch (result.outcome) {
     case StitchJob::Outcome::Ok:
         break;
@@ -127,14 +153,19 @@ void MainWindow::runStitchJob()
         return;
     }
     // The panorama takes the camera of the first photo in it.
-    const QListWidgetItem *first =
-        imageList->item(int(result.fates.indexOf(PhotoStitcher::Fate::Joined)));
-    resultSourceFile = first ? first->data(ListEntry::FilePathRole).toString() : QString();
+    const int first = int(result.fates.indexOf(PhotoStitcher::Fate::Joined));
+    resultSourceFile =
+        projectToOpen.isEmpty()
+            ? (first >= 0 ? imageList->item(first)->data(ListEntry::FilePathRole).toString()
+                          : QString())
+            : (first >= 0 ? openedProject.project.photos[first].file : QString());
     for (PhotoStitcher::Fate fate : result.fates)
         stitchFates << int(fate);
     stitchCropRect = result.crop.rect;
     stitchCropFilled = result.crop.filled;
     cropRect = QRect(0, 0, result.panorama.width(), result.panorama.height());
+    resultDocument = std::move(result.document);
+    shownOrigin = QPoint();
     resultImage = new QImage(std::move(result.panorama));
 }
 
@@ -144,8 +175,17 @@ void MainWindow::stitchingFinished()
     if (resultImage) {
         resultMetadata = PhotoMetadata::fromFile(resultSourceFile);
         discardStashedResult();
-        showNewResult();
+        // Undo takes back an adjustment, never a new panorama.
+        if (renderingAdjustment)
+            undoStep = pendingUndo;
+        else
+            undoStep.reset();
+        if (!projectToOpen.isEmpty())
+            showOpenedProject();
+        else
+            showNewResult();
     } else {
+        openedProject = ProjectOpener::Opened();
         restored = restoreStashedResult();
         if (!stitchCancelled) {
             const QString text = stitchFailure.isEmpty()
@@ -159,6 +199,8 @@ void MainWindow::stitchingFinished()
     if (!resultImage && restored)
         restoreZoomActions();
     stitchRunning = false;
+    renderingAdjustment = false;
+    pendingUndo = AppliedAdjustment();
     stitchClock->stop();
     progressDlg->reset();
     if (closeAfterStitch) {

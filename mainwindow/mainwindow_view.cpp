@@ -155,10 +155,11 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 void MainWindow::crop()
 {
     const QImage *image = imageViewer->image();
-    if (!image)
+    if (!image || adjusting)
         return;
     rectTracker->hide();
     auto *cropped = new QImage(image->copy(cropRect));
+    shownOrigin += cropRect.topLeft();
     imageViewer->setImage(cropped);
     cropRect = cropped->rect();
     rectTracker->setTrackRect(imageViewer->mapFromImage(cropRect));

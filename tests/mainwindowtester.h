@@ -10,8 +10,10 @@
 #include "mainwindow/loadingstatus.h"
 #include "mainwindow/mainwindow.h"
 #include "stitching/stitcherthread.h"
+#include "view/adjustpanel.h"
 #include "view/draggablescrollarea.h"
 #include "view/imageviewer.h"
+#include "view/previewview.h"
 #include "view/recttracker.h"
 
 #include <QAction>
@@ -36,6 +38,10 @@ public:
     {
         return w->saveFileNameProvider;
     }
+    decltype(MainWindow::openFileNameProvider) &openFileNameProvider()
+    {
+        return w->openFileNameProvider;
+    }
     AboutDlg *aboutDlg() const { return w->aboutDlg; }
     QProgressDialog *progressDlg() const { return w->progressDlg; }
     QualityDlg *qualityDlg() const { return w->qualityDlg; }
@@ -59,6 +65,14 @@ public:
     QToolBar *helpToolBar() const { return w->helpToolBar; }
 
     QAction *saveAsAct() const { return w->saveAsAct; }
+    QAction *saveProjectAct() const { return w->saveProjectAct; }
+    QAction *openProjectAct() const { return w->openProjectAct; }
+    QAction *adjustAct() const { return w->adjustAct; }
+    QAction *undoAdjustAct() const { return w->undoAdjustAct; }
+    AdjustPanel *adjustPanel() const { return w->adjustPanel; }
+    PreviewView *previewView() const { return w->previewView; }
+    bool adjusting() const { return w->adjusting; }
+    const PanoramaDocument &resultDocument() const { return w->resultDocument; }
     QAction *copyAct() const { return w->copyAct; }
     QAction *closeAct() const { return w->closeAct; }
     QAction *exitAct() const { return w->exitAct; }

@@ -54,6 +54,93 @@
     </message>
 </context>
 <context>
+    <name>AdjustPanel</name>
+    <message>
+        <source>Plane</source>
+        <translation>Flach</translation>
+    </message>
+    <message>
+        <source>Cylindrical</source>
+        <translation>Zylindrisch</translation>
+    </message>
+    <message>
+        <source>Spherical</source>
+        <translation>Kugelförmig</translation>
+    </message>
+    <message>
+        <source>Fisheye</source>
+        <translation>Fischauge</translation>
+    </message>
+    <message>
+        <source>Stereographic</source>
+        <translation>Stereografisch</translation>
+    </message>
+    <message>
+        <source>Mercator</source>
+        <translation>Mercator</translation>
+    </message>
+    <message>
+        <source>Panini</source>
+        <translation>Panini</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Ausrichten</translation>
+    </message>
+    <message>
+        <source>Level the horizon from the cameras</source>
+        <translation>Den Horizont anhand der Kameras ausrichten</translation>
+    </message>
+    <message>
+        <source>Turn Left</source>
+        <translation>Nach links drehen</translation>
+    </message>
+    <message>
+        <source>Turn Right</source>
+        <translation>Nach rechts drehen</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation>Einpassen</translation>
+    </message>
+    <message>
+        <source>Centre the photos and fit the surface to them</source>
+        <translation>Die Fotos zentrieren und die Fläche an sie anpassen</translation>
+    </message>
+    <message>
+        <source>Straighten</source>
+        <translation>Begradigen</translation>
+    </message>
+    <message>
+        <source>Draw a line along something that should be level or upright</source>
+        <translation>Eine Linie entlang von etwas ziehen, das waagerecht oder senkrecht sein soll</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Anwenden</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Surface:</source>
+        <translation>Fläche:</translation>
+    </message>
+    <message>
+        <source>Yaw:</source>
+        <translation>Gieren:</translation>
+    </message>
+    <message>
+        <source>Pitch:</source>
+        <translation>Nicken:</translation>
+    </message>
+    <message>
+        <source>Roll:</source>
+        <translation>Rollen:</translation>
+    </message>
+</context>
+<context>
     <name>BatchStitcher</name>
     <message>
         <source>Wrote %1: %2 x %3 pixels from %4 of %5 photos.</source>
@@ -529,6 +616,82 @@ Möchten Sie es speichern?</translation>
     <message>
         <source>%1 × %2 of %3 × %4 pixels</source>
         <translation>%1 × %2 von %3 × %4 Pixel</translation>
+    </message>
+    <message>
+        <source>Lumivane projects (*.%1)</source>
+        <translation>Lumivane-Projekte (*.%1)</translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation>Projekt speichern</translation>
+    </message>
+    <message>
+        <source>Project saved</source>
+        <translation>Projekt gespeichert</translation>
+    </message>
+    <message>
+        <source>Open Project</source>
+        <translation>Projekt öffnen</translation>
+    </message>
+    <message>
+        <source>Opening project...</source>
+        <translation>Projekt wird geöffnet...</translation>
+    </message>
+    <message>
+        <source>Not in the panorama the project was saved with</source>
+        <translation>Nicht im Panorama, mit dem das Projekt gespeichert wurde</translation>
+    </message>
+    <message>
+        <source>Opened project %1.</source>
+        <translation>Projekt %1 geöffnet.</translation>
+    </message>
+    <message>
+        <source>Open Project...</source>
+        <translation>Projekt öffnen...</translation>
+    </message>
+    <message>
+        <source>Open a saved project and draw its panorama</source>
+        <translation>Ein gespeichertes Projekt öffnen und sein Panorama zeichnen</translation>
+    </message>
+    <message>
+        <source>Save Project...</source>
+        <translation>Projekt speichern...</translation>
+    </message>
+    <message>
+        <source>Save the panorama&apos;s alignment, photos and frame as a project</source>
+        <translation>Ausrichtung, Fotos und Rahmen des Panoramas als Projekt speichern</translation>
+    </message>
+    <message>
+        <source>Adjust Panorama</source>
+        <translation>Panorama anpassen</translation>
+    </message>
+    <message>
+        <source>Turn, level, re-centre or re-project the panorama</source>
+        <translation>Das Panorama drehen, ausrichten, neu zentrieren oder neu projizieren</translation>
+    </message>
+    <message>
+        <source>Undo Adjustment</source>
+        <translation>Anpassung rückgängig machen</translation>
+    </message>
+    <message>
+        <source>Take back the last applied adjustment</source>
+        <translation>Die zuletzt angewendete Anpassung zurücknehmen</translation>
+    </message>
+    <message>
+        <source>Adjust</source>
+        <translation>Anpassen</translation>
+    </message>
+    <message>
+        <source>Preparing the preview...</source>
+        <translation>Vorschau wird vorbereitet...</translation>
+    </message>
+    <message>
+        <source>Drag to re-centre; Apply draws the panorama anew.</source>
+        <translation>Zum Neuzentrieren ziehen; Anwenden zeichnet das Panorama neu.</translation>
+    </message>
+    <message>
+        <source>Applying the adjustment...</source>
+        <translation>Anpassung wird angewendet...</translation>
     </message>
 </context>
 <context>

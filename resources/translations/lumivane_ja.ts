@@ -51,6 +51,93 @@
     </message>
 </context>
 <context>
+    <name>AdjustPanel</name>
+    <message>
+        <source>Plane</source>
+        <translation>平面</translation>
+    </message>
+    <message>
+        <source>Cylindrical</source>
+        <translation>円筒形</translation>
+    </message>
+    <message>
+        <source>Spherical</source>
+        <translation>球形</translation>
+    </message>
+    <message>
+        <source>Fisheye</source>
+        <translation>魚眼</translation>
+    </message>
+    <message>
+        <source>Stereographic</source>
+        <translation>ステレオ投影</translation>
+    </message>
+    <message>
+        <source>Mercator</source>
+        <translation>メルカトル</translation>
+    </message>
+    <message>
+        <source>Panini</source>
+        <translation>パニーニ</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>水平にする</translation>
+    </message>
+    <message>
+        <source>Level the horizon from the cameras</source>
+        <translation>カメラから地平線を水平にします</translation>
+    </message>
+    <message>
+        <source>Turn Left</source>
+        <translation>左に回転</translation>
+    </message>
+    <message>
+        <source>Turn Right</source>
+        <translation>右に回転</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation>合わせる</translation>
+    </message>
+    <message>
+        <source>Centre the photos and fit the surface to them</source>
+        <translation>写真を中央に置き、面を写真に合わせます</translation>
+    </message>
+    <message>
+        <source>Straighten</source>
+        <translation>まっすぐにする</translation>
+    </message>
+    <message>
+        <source>Draw a line along something that should be level or upright</source>
+        <translation>水平または垂直であるべきものに沿って線を引きます</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>適用</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Surface:</source>
+        <translation>面:</translation>
+    </message>
+    <message>
+        <source>Yaw:</source>
+        <translation>ヨー:</translation>
+    </message>
+    <message>
+        <source>Pitch:</source>
+        <translation>ピッチ:</translation>
+    </message>
+    <message>
+        <source>Roll:</source>
+        <translation>ロール:</translation>
+    </message>
+</context>
+<context>
     <name>BatchStitcher</name>
     <message>
         <source>Wrote %1: %2 x %3 pixels from %4 of %5 photos.</source>
@@ -525,6 +612,82 @@ Do you want to save it?</source>
     <message>
         <source>%1 × %2 of %3 × %4 pixels</source>
         <translation>%3 × %4 ピクセル中 %1 × %2</translation>
+    </message>
+    <message>
+        <source>Lumivane projects (*.%1)</source>
+        <translation>Lumivane プロジェクト (*.%1)</translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation>プロジェクトを保存</translation>
+    </message>
+    <message>
+        <source>Project saved</source>
+        <translation>プロジェクトを保存しました</translation>
+    </message>
+    <message>
+        <source>Open Project</source>
+        <translation>プロジェクトを開く</translation>
+    </message>
+    <message>
+        <source>Opening project...</source>
+        <translation>プロジェクトを開いています...</translation>
+    </message>
+    <message>
+        <source>Not in the panorama the project was saved with</source>
+        <translation>プロジェクト保存時のパノラマには含まれていません</translation>
+    </message>
+    <message>
+        <source>Opened project %1.</source>
+        <translation>プロジェクト %1 を開きました。</translation>
+    </message>
+    <message>
+        <source>Open Project...</source>
+        <translation>プロジェクトを開く...</translation>
+    </message>
+    <message>
+        <source>Open a saved project and draw its panorama</source>
+        <translation>保存したプロジェクトを開いてパノラマを描画します</translation>
+    </message>
+    <message>
+        <source>Save Project...</source>
+        <translation>プロジェクトを保存...</translation>
+    </message>
+    <message>
+        <source>Save the panorama&apos;s alignment, photos and frame as a project</source>
+        <translation>パノラマの位置合わせ、写真、枠をプロジェクトとして保存します</translation>
+    </message>
+    <message>
+        <source>Adjust Panorama</source>
+        <translation>パノラマを調整</translation>
+    </message>
+    <message>
+        <source>Turn, level, re-centre or re-project the panorama</source>
+        <translation>パノラマを回転、水平化、再中央化、または再投影します</translation>
+    </message>
+    <message>
+        <source>Undo Adjustment</source>
+        <translation>調整を元に戻す</translation>
+    </message>
+    <message>
+        <source>Take back the last applied adjustment</source>
+        <translation>最後に適用した調整を取り消します</translation>
+    </message>
+    <message>
+        <source>Adjust</source>
+        <translation>調整</translation>
+    </message>
+    <message>
+        <source>Preparing the preview...</source>
+        <translation>プレビューを準備しています...</translation>
+    </message>
+    <message>
+        <source>Drag to re-centre; Apply draws the panorama anew.</source>
+        <translation>ドラッグで中央を変更します。「適用」でパノラマを描き直します。</translation>
+    </message>
+    <message>
+        <source>Applying the adjustment...</source>
+        <translation>調整を適用しています...</translation>
     </message>
 </context>
 <context>

@@ -54,6 +54,93 @@
     </message>
 </context>
 <context>
+    <name>AdjustPanel</name>
+    <message>
+        <source>Plane</source>
+        <translation>Vlak</translation>
+    </message>
+    <message>
+        <source>Cylindrical</source>
+        <translation>Cilindervormig</translation>
+    </message>
+    <message>
+        <source>Spherical</source>
+        <translation>Bolvormig</translation>
+    </message>
+    <message>
+        <source>Fisheye</source>
+        <translation>Visoog</translation>
+    </message>
+    <message>
+        <source>Stereographic</source>
+        <translation>Stereografisch</translation>
+    </message>
+    <message>
+        <source>Mercator</source>
+        <translation>Mercator</translation>
+    </message>
+    <message>
+        <source>Panini</source>
+        <translation>Panini</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Waterpas</translation>
+    </message>
+    <message>
+        <source>Level the horizon from the cameras</source>
+        <translation>De horizon waterpas zetten aan de hand van de camera&apos;s</translation>
+    </message>
+    <message>
+        <source>Turn Left</source>
+        <translation>Naar links draaien</translation>
+    </message>
+    <message>
+        <source>Turn Right</source>
+        <translation>Naar rechts draaien</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation>Passend maken</translation>
+    </message>
+    <message>
+        <source>Centre the photos and fit the surface to them</source>
+        <translation>De foto&apos;s centreren en het oppervlak erop passend maken</translation>
+    </message>
+    <message>
+        <source>Straighten</source>
+        <translation>Rechtzetten</translation>
+    </message>
+    <message>
+        <source>Draw a line along something that should be level or upright</source>
+        <translation>Trek een lijn langs iets dat waterpas of rechtop hoort te staan</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Toepassen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuleren</translation>
+    </message>
+    <message>
+        <source>Surface:</source>
+        <translation>Oppervlak:</translation>
+    </message>
+    <message>
+        <source>Yaw:</source>
+        <translation>Gieren:</translation>
+    </message>
+    <message>
+        <source>Pitch:</source>
+        <translation>Stampen:</translation>
+    </message>
+    <message>
+        <source>Roll:</source>
+        <translation>Rollen:</translation>
+    </message>
+</context>
+<context>
     <name>BatchStitcher</name>
     <message>
         <source>Wrote %1: %2 x %3 pixels from %4 of %5 photos.</source>
@@ -513,6 +600,82 @@ Wilt u het opslaan?</translation>
     <message>
         <source>%1 × %2 of %3 × %4 pixels</source>
         <translation>%1 × %2 van %3 × %4 pixels</translation>
+    </message>
+    <message>
+        <source>Lumivane projects (*.%1)</source>
+        <translation>Lumivane-projecten (*.%1)</translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation>Project opslaan</translation>
+    </message>
+    <message>
+        <source>Project saved</source>
+        <translation>Project opgeslagen</translation>
+    </message>
+    <message>
+        <source>Open Project</source>
+        <translation>Project openen</translation>
+    </message>
+    <message>
+        <source>Opening project...</source>
+        <translation>Project wordt geopend...</translation>
+    </message>
+    <message>
+        <source>Not in the panorama the project was saved with</source>
+        <translation>Niet in het panorama waarmee het project is opgeslagen</translation>
+    </message>
+    <message>
+        <source>Opened project %1.</source>
+        <translation>Project %1 geopend.</translation>
+    </message>
+    <message>
+        <source>Open Project...</source>
+        <translation>Project openen...</translation>
+    </message>
+    <message>
+        <source>Open a saved project and draw its panorama</source>
+        <translation>Een opgeslagen project openen en het panorama ervan tekenen</translation>
+    </message>
+    <message>
+        <source>Save Project...</source>
+        <translation>Project opslaan...</translation>
+    </message>
+    <message>
+        <source>Save the panorama&apos;s alignment, photos and frame as a project</source>
+        <translation>De uitlijning, foto's en het kader van het panorama als project opslaan</translation>
+    </message>
+    <message>
+        <source>Adjust Panorama</source>
+        <translation>Panorama aanpassen</translation>
+    </message>
+    <message>
+        <source>Turn, level, re-centre or re-project the panorama</source>
+        <translation>Het panorama draaien, waterpas zetten, opnieuw centreren of opnieuw projecteren</translation>
+    </message>
+    <message>
+        <source>Undo Adjustment</source>
+        <translation>Aanpassing ongedaan maken</translation>
+    </message>
+    <message>
+        <source>Take back the last applied adjustment</source>
+        <translation>De laatst toegepaste aanpassing terugnemen</translation>
+    </message>
+    <message>
+        <source>Adjust</source>
+        <translation>Aanpassen</translation>
+    </message>
+    <message>
+        <source>Preparing the preview...</source>
+        <translation>Voorbeeld wordt voorbereid...</translation>
+    </message>
+    <message>
+        <source>Drag to re-centre; Apply draws the panorama anew.</source>
+        <translation>Sleep om opnieuw te centreren; Toepassen tekent het panorama opnieuw.</translation>
+    </message>
+    <message>
+        <source>Applying the adjustment...</source>
+        <translation>Aanpassing wordt toegepast...</translation>
     </message>
 </context>
 <context>

@@ -57,6 +57,93 @@
     </message>
 </context>
 <context>
+    <name>AdjustPanel</name>
+    <message>
+        <source>Plane</source>
+        <translation>Плоская</translation>
+    </message>
+    <message>
+        <source>Cylindrical</source>
+        <translation>Цилиндрическая</translation>
+    </message>
+    <message>
+        <source>Spherical</source>
+        <translation>Сферическая</translation>
+    </message>
+    <message>
+        <source>Fisheye</source>
+        <translation>Рыбий глаз</translation>
+    </message>
+    <message>
+        <source>Stereographic</source>
+        <translation>Стереографическая</translation>
+    </message>
+    <message>
+        <source>Mercator</source>
+        <translation>Меркатор</translation>
+    </message>
+    <message>
+        <source>Panini</source>
+        <translation>Панини</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Выровнять</translation>
+    </message>
+    <message>
+        <source>Level the horizon from the cameras</source>
+        <translation>Выровнять горизонт по камерам</translation>
+    </message>
+    <message>
+        <source>Turn Left</source>
+        <translation>Повернуть влево</translation>
+    </message>
+    <message>
+        <source>Turn Right</source>
+        <translation>Повернуть вправо</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation>Вписать</translation>
+    </message>
+    <message>
+        <source>Centre the photos and fit the surface to them</source>
+        <translation>Отцентрировать фотографии и подогнать к ним поверхность</translation>
+    </message>
+    <message>
+        <source>Straighten</source>
+        <translation>Выпрямить</translation>
+    </message>
+    <message>
+        <source>Draw a line along something that should be level or upright</source>
+        <translation>Проведите линию вдоль того, что должно быть горизонтальным или вертикальным</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Применить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Surface:</source>
+        <translation>Поверхность:</translation>
+    </message>
+    <message>
+        <source>Yaw:</source>
+        <translation>Рыскание:</translation>
+    </message>
+    <message>
+        <source>Pitch:</source>
+        <translation>Тангаж:</translation>
+    </message>
+    <message>
+        <source>Roll:</source>
+        <translation>Крен:</translation>
+    </message>
+</context>
+<context>
     <name>BatchStitcher</name>
     <message>
         <source>Wrote %1: %2 x %3 pixels from %4 of %5 photos.</source>
@@ -533,6 +620,82 @@ Do you want to save it?</source>
     <message>
         <source>%1 × %2 of %3 × %4 pixels</source>
         <translation>%1 × %2 из %3 × %4 пикселей</translation>
+    </message>
+    <message>
+        <source>Lumivane projects (*.%1)</source>
+        <translation>Проекты Lumivane (*.%1)</translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation>Сохранить проект</translation>
+    </message>
+    <message>
+        <source>Project saved</source>
+        <translation>Проект сохранён</translation>
+    </message>
+    <message>
+        <source>Open Project</source>
+        <translation>Открыть проект</translation>
+    </message>
+    <message>
+        <source>Opening project...</source>
+        <translation>Открытие проекта...</translation>
+    </message>
+    <message>
+        <source>Not in the panorama the project was saved with</source>
+        <translation>Не входит в панораму, с которой был сохранён проект</translation>
+    </message>
+    <message>
+        <source>Opened project %1.</source>
+        <translation>Открыт проект %1.</translation>
+    </message>
+    <message>
+        <source>Open Project...</source>
+        <translation>Открыть проект...</translation>
+    </message>
+    <message>
+        <source>Open a saved project and draw its panorama</source>
+        <translation>Открыть сохранённый проект и построить его панораму</translation>
+    </message>
+    <message>
+        <source>Save Project...</source>
+        <translation>Сохранить проект...</translation>
+    </message>
+    <message>
+        <source>Save the panorama&apos;s alignment, photos and frame as a project</source>
+        <translation>Сохранить выравнивание, фотографии и рамку панорамы как проект</translation>
+    </message>
+    <message>
+        <source>Adjust Panorama</source>
+        <translation>Настроить панораму</translation>
+    </message>
+    <message>
+        <source>Turn, level, re-centre or re-project the panorama</source>
+        <translation>Повернуть, выровнять, отцентрировать или перепроецировать панораму</translation>
+    </message>
+    <message>
+        <source>Undo Adjustment</source>
+        <translation>Отменить настройку</translation>
+    </message>
+    <message>
+        <source>Take back the last applied adjustment</source>
+        <translation>Отменить последнюю применённую настройку</translation>
+    </message>
+    <message>
+        <source>Adjust</source>
+        <translation>Настройка</translation>
+    </message>
+    <message>
+        <source>Preparing the preview...</source>
+        <translation>Подготовка предпросмотра...</translation>
+    </message>
+    <message>
+        <source>Drag to re-centre; Apply draws the panorama anew.</source>
+        <translation>Перетащите, чтобы отцентрировать; «Применить» заново строит панораму.</translation>
+    </message>
+    <message>
+        <source>Applying the adjustment...</source>
+        <translation>Применение настройки...</translation>
     </message>
 </context>
 <context>

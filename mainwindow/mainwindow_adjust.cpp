@@ -1,0 +1,195 @@
+// Adjusting the shown panorama: a live preview drawn from its alignment while the
+// surface and orientation change, Apply drawing it at full size on the worker,
+// and Undo taking back the last one applied.
+
+#include "mainwindow/mainwindow.h"
+#include "stitching/model/orientationedits.h"
+#include "view/adjustpanel.h"
+#include "view/draggablescrollarea.h"
+#include "view/imageviewer.h"
+#include "view/previewview.h"
+#include "view/recttracker.h"
+
+#include <QAction>
+#include <QStatusBar>
+#include <QThread>
+#include <QToolBar>
+
+void MainWindow::createAdjusting()
+{
+    adjustAct =
+        createAction(tr("Adjust Panorama"), tr("Turn, level, re-centre or re-project the panorama"),
+                     ":/img/adjust.png", ":/img/adjust-disabled.png");
+    adjustAct->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
+    adjustAct->setEnabled(false);
+    connect(adjustAct, &QAction::triggered, this, &MainWindow::adjust);
+
+    undoAdjustAct = createAction(tr("Undo Adjustment"), tr("Take back the last applied adjustment"),
+                                 QString(), QString());
+    undoAdjustAct->setShortcuts(QKeySequence::Undo);
+    undoAdjustAct->setEnabled(false);
+    connect(undoAdjustAct, &QAction::triggered, this, &MainWindow::undoAdjustment);
+
+    previewView = new PreviewView;
+    adjustPanel = new AdjustPanel;
+    connect(adjustPanel, &AdjustPanel::projectionEdited, this, &MainWindow::showAdjusted);
+    connect(previewView, &PreviewView::projectionEdited, this, &MainWindow::showAdjusted);
+    connect(adjustPanel, &AdjustPanel::levelRequested, this, [this] {
+        showAdjusted(
+            OrientationEdits::levelled(resultDocument.alignment, previewView->projection()));
+    });
+    connect(adjustPanel, &AdjustPanel::turnRequested, this, [this](int quarters) {
+        showAdjusted(OrientationEdits::turned(previewView->projection(), quarters));
+    });
+    connect(adjustPanel, &AdjustPanel::fitRequested, this, [this] {
+        showAdjusted(
+            OrientationEdits::centred(resultDocument.alignment, previewView->projection()));
+    });
+    connect(adjustPanel, &AdjustPanel::straightenToggled, previewView,
+            &PreviewView::setStraightening);
+    // One line straightens; the next drag moves the panorama again.
+    connect(previewView, &PreviewView::straightened, this, [this] {
+        previewView->setStraightening(false);
+        adjustPanel->setStraightening(false);
+    });
+    connect(adjustPanel, &AdjustPanel::applyRequested, this, &MainWindow::applyAdjustment);
+    connect(adjustPanel, &AdjustPanel::cancelRequested, this, &MainWindow::leaveAdjusting);
+}
+
+void MainWindow::createAdjustToolBar()
+{
+    addToolBarBreak();
+    adjustToolBar = createToolBar("adjustToolBar", tr("Adjust"), {});
+    adjustToolBar->addWidget(adjustPanel);
+    adjustToolBar->hide();
+}
+
+bool MainWindow::canAdjust() const
+{
+    return imageViewer->image() && !resultDocument.isNull() && !adjusting;
+}
+
+void MainWindow::adjust()
+{
+    if (!canAdjust() || stitching())
+        return;
+    adjusting = true;
+    const PanoramaProjection projection = resultDocument.projection;
+    adjustPanel->setProjection(projection);
+    adjustPanel->setStraightening(false);
+    previewView->setStraightening(false);
+    previewView->setPreview(nullptr);
+    previewView->setProjection(projection);
+    takeCentralWidget()->hide();
+    setCentralWidget(previewView);
+    previewView->show();
+    adjustToolBar->show();
+    adjustPanel->setEnabled(false);
+    updateActions();
+    statusBar()->showMessage(tr("Preparing the preview..."));
+    buildPreview();
+}
+
+// Scaling every photo down takes a moment on a large set: on a worker, and handed
+// back only if the same adjusting is still going on.
+void MainWindow::buildPreview()
+{
+    const int generation = ++previewGeneration;
+    auto built = std::make_shared<std::shared_ptr<const PanoramaPreview>>();
+    const PanoramaDocument document = resultDocument;
+    QThread *worker = QThread::create(
+        [built, document] { *built = std::make_shared<const PanoramaPreview>(document); });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    connect(worker, &QThread::finished, this, [this, built, generation] {
+        if (!adjusting || generation != previewGeneration)
+            return;
+        previewView->setPreview(*built);
+        adjustPanel->setEnabled(true);
+        statusBar()->showMessage(tr("Drag to re-centre; Apply draws the panorama anew."));
+    });
+    worker->start();
+}
+
+void MainWindow::showAdjusted(const PanoramaProjection &projection)
+{
+    if (!adjusting)
+        return;
+    previewView->setProjection(projection);
+    adjustPanel->setProjection(projection);
+}
+
+void MainWindow::leaveAdjusting()
+{
+    if (!adjusting)
+        return;
+    adjusting = false;
+    ++previewGeneration;
+    adjustToolBar->hide();
+    takeCentralWidget()->hide();
+    setCentralWidget(scrollArea);
+    scrollArea->show();
+    previewView->setPreview(nullptr);
+    statusBar()->clearMessage();
+    updateActions();
+}
+
+void MainWindow::applyAdjustment()
+{
+    if (!adjusting)
+        return;
+    const PanoramaProjection projection = previewView->projection();
+    leaveAdjusting();
+    if (projection == resultDocument.projection)
+        return;
+    pendingUndo.document = resultDocument;
+    pendingUndo.image = *imageViewer->image();
+    pendingUndo.cropRect = cropRect;
+    pendingUndo.origin = shownOrigin;
+    pendingUndo.modified = isWindowModified();
+    pendingUndo.documentFile = documentFile;
+    pendingUndo.fates = stitchFates;
+    adjustedDocument = resultDocument;
+    adjustedDocument.projection = projection;
+    projectToOpen.clear();
+    renderingAdjustment = true;
+    startWorker(tr("Applying the adjustment..."));
+}
+
+void MainWindow::runRenderJob()
+{
+    PhotoStitcher stitcher(adjustedDocument.projection.surface);
+    stitcher.setMemoryBudget(memoryBudget);
+    stitcher.setCancelFlag(&stitchCancel);
+    stitcher.setStageHandler([this](const StitchProgress::Report &report) {
+        emit stageProgress(int(report.stage), report.done, report.total, report.stageFraction);
+        emit progress(report.percent);
+    });
+    PhotoStitcher::Result result = stitcher.render(adjustedDocument);
+    // A drawing knows no reasons why photos were left out; the stitch's stay true.
+    takeResult(result);
+    stitchFates = pendingUndo.fates;
+    if (resultImage && resultDocument.isNull())
+        resultDocument = adjustedDocument;
+}
+
+void MainWindow::undoAdjustment()
+{
+    if (!undoStep || stitching() || adjusting)
+        return;
+    resultDocument = undoStep->document;
+    imageViewer->setImage(new QImage(undoStep->image));
+    cropRect = undoStep->cropRect;
+    shownOrigin = undoStep->origin;
+    stitchFates = undoStep->fates;
+    documentFile = undoStep->documentFile;
+    undoStep.reset();
+    panoramaWriter.forget();
+    unsavedCut = FramedCut();
+    zoomToFit();
+    rectTracker->setTrackRect(imageViewer->mapFromImage(cropRect));
+    rectTracker->show();
+    updateSizeLabel();
+    updateTitle();
+    setWindowModified(true);
+    updateActions();
+}

@@ -1,0 +1,157 @@
+// Projects: saving the shown panorama's alignment, and opening one, which reads
+// its photos and draws it on the worker without aligning them anew.
+
+#include "mainwindow/listentry.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/photolistdelegate.h"
+#include "photos/photoreader.h"
+#include "view/imageviewer.h"
+#include "view/recttracker.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QStatusBar>
+
+namespace {
+
+QString projectFilter()
+{
+    return MainWindow::tr("Lumivane projects (*.%1)").arg(ProjectFile::suffix());
+}
+
+} // namespace
+
+bool MainWindow::saveProject()
+{
+    if (!imageViewer->image() || resultDocument.isNull())
+        return false;
+    const QString filter = projectFilter();
+    QString selectedFilter = filter;
+    const QString caption = tr("Save Project");
+    const QString suggested = QFileInfo(suggestedSaveName()).path() + '/' +
+                              QFileInfo(suggestedSaveName()).completeBaseName() + '.' +
+                              ProjectFile::suffix();
+    QString fileName =
+        saveFileNameProvider
+            ? saveFileNameProvider(this, caption, suggested, filter, &selectedFilter)
+            : QFileDialog::getSaveFileName(this, caption, suggested, filter, &selectedFilter);
+    if (fileName.isEmpty())
+        return false;
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += '.' + ProjectFile::suffix();
+    // The frame is kept in the pixels of the whole drawing, which is what opening
+    // the project gives back, even after the shown panorama was cut to it.
+    const QRect frame = cropRect.translated(shownOrigin);
+    QString error;
+    if (!ProjectFile::write(Project::of(resultDocument, resultFiles, resultSizes, frame), fileName,
+                            &error)) {
+        QMessageBox::warning(this, QString(), error, QMessageBox::Ok, QMessageBox::NoButton);
+        return false;
+    }
+    statusBar()->showMessage(tr("Project saved"), 2000);
+    return true;
+}
+
+void MainWindow::openProject()
+{
+    if (stitching() || loading())
+        return;
+    const QString filter = projectFilter();
+    QString selectedFilter = filter;
+    const QString caption = tr("Open Project");
+    const QString fileName =
+        openFileNameProvider
+            ? openFileNameProvider(this, caption, QString(), filter, &selectedFilter)
+            : QFileDialog::getOpenFileName(this, caption, QString(), filter, &selectedFilter);
+    if (!fileName.isEmpty())
+        openProjectFile(fileName);
+}
+
+void MainWindow::openProjectLater(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return;
+    QMetaObject::invokeMethod(
+        this, [this, fileName]() { openProjectFile(fileName); }, Qt::QueuedConnection);
+}
+
+void MainWindow::openProjectFile(const QString &fileName)
+{
+    // The project replaces the list and the panorama: neither may be in use, and
+    // a panorama not yet saved is asked about first.
+    if (stitching() || loading())
+        return;
+    leaveAdjusting();
+    if (!maybeSave())
+        return;
+    projectToOpen = fileName;
+    renderingAdjustment = false;
+    startWorker(tr("Opening project..."));
+}
+
+void MainWindow::runProjectJob()
+{
+    PhotoStitcher stitcher(QStringLiteral("spherical"));
+    stitcher.setMemoryBudget(memoryBudget);
+    stitcher.setCancelFlag(&stitchCancel);
+    stitcher.setStageHandler([this](const StitchProgress::Report &report) {
+        emit stageProgress(int(report.stage), report.done, report.total, report.stageFraction);
+        emit progress(report.percent);
+    });
+    PhotoStitcher::Result result;
+    openedProject = ProjectOpener::open(projectToOpen, stitcher, result);
+    if (!openedProject.ok()) {
+        stitchFailure = openedProject.error;
+        return;
+    }
+    takeResult(result);
+    if (!resultImage)
+        return;
+    resultFiles.clear();
+    resultSizes.clear();
+    for (const Project::Photo &photo : openedProject.project.photos) {
+        resultFiles << photo.file;
+        resultSizes << photo.size;
+    }
+    const QRect whole = resultImage->rect();
+    stitchCropRect =
+        openedProject.project.crop.isNull() ? whole : openedProject.project.crop.intersected(whole);
+    stitchCropFilled = !stitchCropRect.isEmpty();
+}
+
+// The list becomes the project's photos, as read on the worker; the panorama
+// starts on the frame it was saved with and is no unsaved work: the project holds it.
+void MainWindow::showOpenedProject()
+{
+    imageLoader->cancel();
+    for (int row = 0; row < imageList->count(); ++row)
+        delete listImage(row);
+    imageList->clear();
+    for (int i = 0; i < openedProject.photos.size(); ++i) {
+        const QImage &photo = openedProject.photos[i];
+        const QImage thumbnail =
+            photo.scaled(PhotoReader::thumbnailSide, PhotoReader::thumbnailSide,
+                         Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QListWidgetItem *item = appendListEntry(resultFiles[i], photo, thumbnail);
+        if (i < stitchFates.size() &&
+            PhotoStitcher::Fate(stitchFates[i]) != PhotoStitcher::Fate::Joined)
+            item->setData(PhotoListDelegate::LeftOutRole,
+                          tr("Not in the panorama the project was saved with"));
+    }
+    openedProject = ProjectOpener::Opened();
+    updateListActions();
+
+    imageViewer->setImage(resultImage);
+    rectTracker->show();
+    zoomToFit();
+    documentFile.clear();
+    updateTitle();
+    setWindowModified(false);
+    cropRect = stitchCropRect;
+    rectTracker->setTrackRect(imageViewer->mapFromImage(cropRect));
+    updateSizeLabel();
+    statusBar()->showMessage(tr("Opened project %1.").arg(QFileInfo(projectToOpen).fileName()));
+}

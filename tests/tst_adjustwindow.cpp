@@ -1,0 +1,181 @@
+// Adjusting in the window: the preview follows the controls and the pointer,
+// leaving without Apply keeps the panorama, Apply draws the adjusted alignment at
+// full size (the engine's own drawing of it), and Undo brings the panorama back.
+
+#include "mainwindowtester.h"
+#include "stitchrunner.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QtTest>
+
+class TestAdjustWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void leavingWithoutApplyKeepsThePanorama();
+    void dragTurnsTheView();
+    void straightenLineLevelsTheView();
+    void applyDrawsTheAdjustmentAndUndoTakesItBack();
+
+private:
+    // Enters the adjust mode and waits for the preview.
+    bool enter();
+    void drag(QPoint from, QPoint to);
+
+    MainWindow *window = nullptr;
+    QImage stitched;
+    QRect stitchedCrop;
+    PanoramaProjection stitchedProjection;
+};
+
+void TestAdjustWindow::initTestCase()
+{
+    window = new MainWindow;
+    window->resize(1200, 800);
+    window->show();
+    MainWindowTester t(window);
+    const QString set = QStringLiteral(LUMIVANE_DATA_DIR "/real/pier/");
+    for (const char *name : {"1.jpg", "2.jpg", "3.jpg"})
+        QVERIFY(t.addImageFile(set + name));
+    QVERIFY(!t.adjustAct()->isEnabled());
+    const StitchRunner::Outcome outcome = StitchRunner(window).run("spherical");
+    QVERIFY(outcome.finished && outcome.result);
+    QVERIFY(t.adjustAct()->isEnabled());
+    stitched = *t.imageViewer()->image();
+    stitchedCrop = t.cropRect();
+    stitchedProjection = t.resultDocument().projection;
+}
+
+void TestAdjustWindow::cleanupTestCase()
+{
+    MainWindowTester::destroy(window);
+}
+
+void TestAdjustWindow::init()
+{
+    window->setWindowModified(false);
+}
+
+bool TestAdjustWindow::enter()
+{
+    MainWindowTester t(window);
+    t.adjustAct()->trigger();
+    if (!t.adjusting())
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!t.adjustPanel()->isEnabled() && clock.elapsed() < 60000)
+        QTest::qWait(10);
+    return t.adjustPanel()->isEnabled() && !t.previewView()->frame().image.isNull();
+}
+
+void TestAdjustWindow::drag(QPoint from, QPoint to)
+{
+    QWidget *view = MainWindowTester(window).previewView();
+    QMouseEvent press(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(view, &press);
+    for (int step = 1; step <= 4; ++step) {
+        QMouseEvent move(QEvent::MouseMove, from + (to - from) * step / 4, Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(view, &release);
+}
+
+// The surface switches in the preview at once; Cancel puts the panorama back as
+// it was, not modified, its alignment unchanged.
+void TestAdjustWindow::leavingWithoutApplyKeepsThePanorama()
+{
+    MainWindowTester t(window);
+    QVERIFY(enter());
+    QCOMPARE(window->centralWidget(), static_cast<QWidget *>(t.previewView()));
+    QCOMPARE(t.adjustPanel()->surfaceCombo->count(), 7);
+    const QImage before = t.previewView()->frame().image;
+    t.adjustPanel()->surfaceCombo->setCurrentIndex(
+        t.adjustPanel()->surfaceCombo->findData("panini"));
+    QCOMPARE(t.previewView()->projection().surface, QString("panini"));
+    QVERIFY(t.previewView()->frame().image != before);
+
+    t.adjustPanel()->cancelButton->click();
+    QVERIFY(!t.adjusting());
+    QCOMPARE(window->centralWidget(), static_cast<QWidget *>(t.scrollArea()));
+    QVERIFY(*t.imageViewer()->image() == stitched);
+    QCOMPARE(t.cropRect(), stitchedCrop);
+    QVERIFY(t.resultDocument().projection == stitchedProjection);
+    QVERIFY(!window->isWindowModified());
+    QVERIFY(!t.undoAdjustAct()->isEnabled());
+}
+
+// A drag to the right brings what was left of the pointer under it: the view
+// turns left, and the yaw box says so.
+void TestAdjustWindow::dragTurnsTheView()
+{
+    MainWindowTester t(window);
+    QVERIFY(enter());
+    const QPoint centre = t.previewView()->rect().center();
+    drag(centre, centre + QPoint(60, 0));
+    const PanoramaProjection turned = t.previewView()->projection();
+    QVERIFY2(turned.yaw < stitchedProjection.yaw - 1, qPrintable(QString::number(turned.yaw)));
+    QCOMPARE(t.adjustPanel()->yawSpin->value(), std::round(turned.yaw * 10) / 10);
+    t.adjustPanel()->cancelButton->click();
+}
+
+// A line drawn with a slope in straighten mode rolls the view; the mode ends with it.
+void TestAdjustWindow::straightenLineLevelsTheView()
+{
+    MainWindowTester t(window);
+    QVERIFY(enter());
+    t.adjustPanel()->straightenButton->click();
+    QVERIFY(t.previewView()->straightening());
+    const QPoint centre = t.previewView()->rect().center();
+    drag(centre - QPoint(150, 10), centre + QPoint(150, 10));
+    QVERIFY(std::abs(t.previewView()->projection().roll - stitchedProjection.roll) > 1);
+    QVERIFY(!t.previewView()->straightening());
+    QVERIFY(!t.adjustPanel()->straightenButton->isChecked());
+    t.adjustPanel()->cancelButton->click();
+}
+
+// Apply gives the panorama the engine draws from the adjusted alignment, as unsaved
+// work; Undo brings back the stitched one with its frame.
+void TestAdjustWindow::applyDrawsTheAdjustmentAndUndoTakesItBack()
+{
+    MainWindowTester t(window);
+    QVERIFY(enter());
+    t.adjustPanel()->yawSpin->setValue(stitchedProjection.yaw + 20);
+    t.adjustPanel()->rollSpin->setValue(stitchedProjection.roll + 3);
+    const PanoramaProjection chosen = t.previewView()->projection();
+    t.adjustPanel()->applyButton->click();
+    QElapsedTimer clock;
+    clock.start();
+    while ((t.stitching() || t.stitcherThread()->isRunning()) && clock.elapsed() < 120000)
+        QTest::qWait(10);
+    QVERIFY(!t.stitching());
+
+    PanoramaDocument expected = t.resultDocument();
+    QVERIFY(expected.projection == chosen);
+    const PhotoStitcher::Result drawn = PhotoStitcher(chosen.surface).render(expected);
+    QVERIFY(drawn.outcome == StitchJob::Outcome::Ok);
+    QVERIFY(*t.imageViewer()->image() == drawn.panorama);
+    QVERIFY(*t.imageViewer()->image() != stitched);
+    QVERIFY(window->isWindowModified());
+    QVERIFY(t.undoAdjustAct()->isEnabled());
+
+    t.undoAdjustAct()->trigger();
+    QVERIFY(*t.imageViewer()->image() == stitched);
+    QCOMPARE(t.cropRect(), stitchedCrop);
+    QVERIFY(t.resultDocument().projection == stitchedProjection);
+    QVERIFY(!t.undoAdjustAct()->isEnabled());
+}
+
+QTEST_MAIN(TestAdjustWindow)
+#include "tst_adjustwindow.moc"

@@ -1,0 +1,218 @@
+// Projects in the window: a stitch saved as a project opens again, through the
+// window's own commands and worker, to the same panorama, list and frame; a broken
+// project or photo gives its one message and leaves the window as it was.
+
+#include "mainwindow/listentry.h"
+#include "mainwindowtester.h"
+#include "modaldriver.h"
+#include "stitchrunner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+using Damage = std::function<void(const QDir &folder)>;
+
+// The window's state a failed open must leave alone.
+struct WindowState
+{
+    QImage panorama;
+    QRect crop;
+    QStringList files;
+    QString title;
+    bool modified = false;
+
+    static WindowState of(MainWindow *window)
+    {
+        MainWindowTester t(window);
+        WindowState state;
+        if (const QImage *shown = t.imageViewer()->image())
+            state.panorama = *shown;
+        state.crop = t.cropRect();
+        for (int row = 0; row < t.imageList()->count(); ++row)
+            state.files << t.imageList()->item(row)->data(ListEntry::FilePathRole).toString();
+        state.title = window->windowTitle();
+        state.modified = window->isWindowModified();
+        return state;
+    }
+};
+
+void copyFolder(const QDir &from, const QDir &to)
+{
+    to.mkpath(".");
+    for (const QFileInfo &entry :
+         from.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (entry.isDir())
+            copyFolder(QDir(entry.filePath()), QDir(to.filePath(entry.fileName())));
+        else
+            QFile::copy(entry.filePath(), to.filePath(entry.fileName()));
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Damage)
+
+class TestProjectWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void savedProjectOpensToTheSamePanorama();
+    void brokenProjectLeavesTheWindow_data();
+    void brokenProjectLeavesTheWindow();
+
+private:
+    // Opens the project through the window's command and waits for the worker.
+    QList<ModalDriver::Seen> open(MainWindow *window, const QString &project);
+
+    QTemporaryDir dir;
+    QString savedFolder;
+    MainWindow *stitched = nullptr;
+    WindowState stitchedState;
+};
+
+void TestProjectWindow::initTestCase()
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QVERIFY(dir.isValid());
+    savedFolder = QDir(dir.path()).filePath("saved");
+    const QDir photos(QDir(savedFolder).filePath("photos"));
+    photos.mkpath(".");
+    const QDir source(QStringLiteral(LUMIVANE_DATA_DIR "/real/pier"));
+    stitched = new MainWindow;
+    MainWindowTester t(stitched);
+    for (const QString &name : source.entryList({"*.jpg"}, QDir::Files, QDir::Name)) {
+        QVERIFY(QFile::copy(source.filePath(name), photos.filePath(name)));
+        QVERIFY(t.addImageFile(photos.filePath(name)));
+    }
+    QVERIFY(!t.saveProjectAct()->isEnabled());
+    const StitchRunner::Outcome outcome = StitchRunner(stitched).run("cylindrical");
+    QVERIFY(outcome.finished);
+    QVERIFY2(outcome.messages.isEmpty(), qPrintable(outcome.messages.join('\n')));
+    QVERIFY(outcome.result);
+    QVERIFY(t.saveProjectAct()->isEnabled());
+    // A frame of the user's own, not the one the stitch started on.
+    t.cropRect() = t.cropRect().adjusted(7, 5, -11, -3);
+
+    QString asked;
+    t.saveFileNameProvider() = [&](QWidget *, const QString &, const QString &,
+                                   const QString &filter, QString *) {
+        asked = filter;
+        return QDir(savedFolder).filePath("pier");
+    };
+    QVERIFY(QMetaObject::invokeMethod(stitched, "saveProject"));
+    QVERIFY(asked.contains("*.lumivane"));
+    QVERIFY(QFile::exists(QDir(savedFolder).filePath("pier.lumivane")));
+    // The window a broken project must leave as it was: nothing in it asks to be saved.
+    stitched->setWindowModified(false);
+    stitchedState = WindowState::of(stitched);
+}
+
+void TestProjectWindow::cleanupTestCase()
+{
+    MainWindowTester::destroy(stitched);
+}
+
+QList<ModalDriver::Seen> TestProjectWindow::open(MainWindow *window, const QString &project)
+{
+    MainWindowTester t(window);
+    ModalDriver driver;
+    t.openFileNameProvider() = [&](QWidget *, const QString &, const QString &, const QString &,
+                                   QString *) { return project; };
+    t.openProjectAct()->trigger();
+    QElapsedTimer clock;
+    clock.start();
+    while ((t.stitching() || t.stitcherThread()->isRunning()) && clock.elapsed() < 120000)
+        QTest::qWait(10);
+    // A message shown after the run ended is answered on the driver's next poll.
+    QTest::qWait(50);
+    return driver.seen();
+}
+
+// The project opens in another window to the very panorama the stitch gave, with
+// its photos listed and the frame the user had set; it is no unsaved work.
+void TestProjectWindow::savedProjectOpensToTheSamePanorama()
+{
+    auto *window = new MainWindow;
+    MainWindowTester t(window);
+    const QList<ModalDriver::Seen> seen = open(window, QDir(savedFolder).filePath("pier.lumivane"));
+    const WindowState opened = WindowState::of(window);
+    MainWindowTester::destroy(window);
+
+    QVERIFY(seen.isEmpty());
+    QCOMPARE(opened.panorama.size(), stitchedState.panorama.size());
+    QVERIFY(opened.panorama == stitchedState.panorama);
+    QCOMPARE(opened.crop, stitchedState.crop);
+    QCOMPARE(opened.files, stitchedState.files);
+    QVERIFY(!opened.modified);
+}
+
+void TestProjectWindow::brokenProjectLeavesTheWindow_data()
+{
+    QTest::addColumn<Damage>("damage");
+    QTest::addColumn<QString>("message"); // %1: the project, %2: its folder
+
+    QTest::newRow("missing photo")
+        << Damage([](const QDir &folder) { QFile::remove(folder.filePath("photos/2.jpg")); })
+        << "Cannot read file %2/photos/2.jpg.";
+    QTest::newRow("photo of another size") << Damage([](const QDir &folder) {
+        const QString file = folder.filePath("photos/3.jpg");
+        const QImage smaller = QImage(file).scaledToWidth(300);
+        QFile::remove(file);
+        smaller.save(file, "JPEG");
+    }) << "Cannot read file %2/photos/3.jpg.";
+    QTest::newRow("truncated") << Damage([](const QDir &folder) {
+        QFile file(folder.filePath("pier.lumivane"));
+        file.open(QIODevice::ReadWrite);
+        file.resize(file.size() / 2);
+    }) << "Cannot open %1: the project is damaged.";
+    QTest::newRow("newer version") << Damage([](const QDir &folder) {
+        QFile file(folder.filePath("pier.lumivane"));
+        file.open(QIODevice::ReadOnly);
+        QByteArray json = file.readAll();
+        file.close();
+        json.replace("\"version\": 1", "\"version\": 2");
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(json);
+    }) << "Cannot open %1: it was saved by a newer version of Lumivane.";
+    QTest::newRow("a photo named as a project") << Damage([](const QDir &folder) {
+        QFile::remove(folder.filePath("pier.lumivane"));
+        QFile::copy(folder.filePath("photos/1.jpg"), folder.filePath("pier.lumivane"));
+    }) << "Cannot open %1: it is not a Lumivane project.";
+}
+
+// One message, then the panorama, its frame, the list and the title as they were.
+void TestProjectWindow::brokenProjectLeavesTheWindow()
+{
+    QFETCH(Damage, damage);
+    QFETCH(QString, message);
+
+    QTemporaryDir copy;
+    const QDir folder(copy.path());
+    copyFolder(QDir(savedFolder), folder);
+    damage(folder);
+    const QString project = folder.filePath("pier.lumivane");
+
+    const QList<ModalDriver::Seen> seen = open(stitched, project);
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen.first().text,
+             QString(message).replace("%1", project).replace("%2", folder.path()));
+
+    const WindowState after = WindowState::of(stitched);
+    QVERIFY(after.panorama == stitchedState.panorama);
+    QCOMPARE(after.crop, stitchedState.crop);
+    QCOMPARE(after.files, stitchedState.files);
+    QCOMPARE(after.title, stitchedState.title);
+    QCOMPARE(after.modified, stitchedState.modified);
+}
+
+QTEST_MAIN(TestProjectWindow)
+#include "tst_projectwindow.moc"

@@ -1,0 +1,61 @@
+#ifndef LUMIVANE_PREVIEWVIEW_H
+#define LUMIVANE_PREVIEWVIEW_H
+
+#include "stitching/preview/panoramapreview.h"
+
+#include <QPoint>
+#include <QWidget>
+
+#include <memory>
+
+// The live preview while a panorama is adjusted: the whole panorama drawn to fit
+// the widget. Dragging turns it so that what was under the pointer follows it;
+// in straighten mode a line drawn along something level or upright turns the
+// panorama so that it is. Every change is offered as a new projection; the owner
+// decides and hands the projection back with setProjection().
+class PreviewView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PreviewView(QWidget *parent = nullptr);
+
+    void setPreview(std::shared_ptr<const PanoramaPreview> preview);
+    void setProjection(const PanoramaProjection &projection);
+    const PanoramaProjection &projection() const { return shown; }
+    void setStraightening(bool on);
+    bool straightening() const { return straightenMode; }
+    // What is drawn now, and where its top-left corner is in the widget.
+    const PanoramaPreview::Frame &frame() const { return current; }
+    QPoint imageOrigin() const;
+
+signals:
+    void projectionEdited(const PanoramaProjection &projection);
+    void straightened();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void redraw();
+    cv::Point2d imagePoint(const QPoint &widgetPoint) const;
+
+    std::shared_ptr<const PanoramaPreview> preview;
+    PanoramaProjection shown;
+    PanoramaPreview::Frame current;
+    bool straightenMode = false;
+    // A press in progress: where it began, and the frame and projection then, which
+    // a drag keeps so that the panorama turns under a fixed frame.
+    bool pressed = false;
+    QPoint pressAt;
+    QPoint pointerAt;
+    PanoramaGeometry pressFrame;
+    PanoramaProjection pressProjection;
+    bool dragging = false;
+};
+
+#endif // LUMIVANE_PREVIEWVIEW_H
