@@ -145,6 +145,7 @@ private:
     // Takes a finished stitch's or render's result into the window's fields, or
     // says in stitchFailure why there is none.
     void takeResult(PhotoStitcher::Result &result);
+    void prepareStitcher(PhotoStitcher &stitcher);
     void startWorker(const QString &text);
     void createAdjusting();
     void createAdjustToolBar();

@@ -158,12 +158,7 @@ void MainWindow::applyAdjustment()
 void MainWindow::runRenderJob()
 {
     PhotoStitcher stitcher(adjustedDocument.projection.surface);
-    stitcher.setMemoryBudget(memoryBudget);
-    stitcher.setCancelFlag(&stitchCancel);
-    stitcher.setStageHandler([this](const StitchProgress::Report &report) {
-        emit stageProgress(int(report.stage), report.done, report.total, report.stageFraction);
-        emit progress(report.percent);
-    });
+    prepareStitcher(stitcher);
     PhotoStitcher::Result result = stitcher.render(adjustedDocument);
     // A drawing knows no reasons why photos were left out; the stitch's stay true.
     takeResult(result);

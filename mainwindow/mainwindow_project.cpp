@@ -95,12 +95,7 @@ void MainWindow::openProjectFile(const QString &fileName)
 void MainWindow::runProjectJob()
 {
     PhotoStitcher stitcher(QStringLiteral("spherical"));
-    stitcher.setMemoryBudget(memoryBudget);
-    stitcher.setCancelFlag(&stitchCancel);
-    stitcher.setStageHandler([this](const StitchProgress::Report &report) {
-        emit stageProgress(int(report.stage), report.done, report.total, report.stageFraction);
-        emit progress(report.percent);
-    });
+    prepareStitcher(stitcher);
     PhotoStitcher::Result result;
     openedProject = ProjectOpener::open(projectToOpen, stitcher, result);
     if (!openedProject.ok()) {

@@ -40,28 +40,6 @@ void MainWindow::stitch()
     startWorker(tr("Stitching..."));
 }
 
-// The busy dialog up and the worker started, for a stitch or a project's drawing.
-void MainWindow::startWorker(const QString &text)
-{
-    stitchCancel = false;
-    stitchRunning = true;
-    // Keeps Escape and close requests from taking the busy dialog away mid-run.
-    progressDlg->installEventFilter(this);
-    // Reaching 100 must not hide the dialog while the result is still being built.
-    progressDlg->setAutoReset(false);
-    busyStageText = text;
-    stitchClock->start();
-    updateBusyLabel();
-    progressDlg->setMinimum(0);
-    progressDlg->setMaximum(0);
-    stitchCancelButton->setEnabled(true);
-    progressDlg->setModal(true);
-    progressDlg->show();
-    rectTracker->hide();
-    stashResult();
-    stitcherThread->start(QThread::InheritPriority);
-}
-
 void MainWindow::cancelStitch()
 {
     if (!stitching() || stitchCancel)
@@ -111,14 +89,8 @@ void MainWindow::runStitchJob()
     }
 
     PhotoStitcher stitcher(stitcherDlg->warpSurface());
-    stitcher.setMemoryBudget(memoryBudget);
-    stitcher.setCancelFlag(&stitchCancel);
+    prepareStitcher(stitcher);
     stitcher.setFocalLengths(focals);
-    // Emitted on the worker, so the busy dialog hears of it through queued calls.
-    stitcher.setStageHandler([this](const StitchProgress::Report &report) {
-        emit stageProgress(int(report.stage), report.done, report.total, report.stageFraction);
-        emit progress(report.percent);
-    });
     PhotoStitcher::Result result = stitcher.stitch(photos);
     takeResult(result);
     if (!resultImage)
@@ -129,44 +101,6 @@ void MainWindow::runStitchJob()
         resultFiles << imageList->item(row)->data(ListEntry::FilePathRole).toString();
         resultSizes << (photos[row] ? photos[row]->size() : QSize());
     }
-}
-
-void MainWindow::takeResult(PhotoStitcher::Result &result)
-{
-    switch (result.outcome) {
-    case StitchJob::Outcome::Ok:
-        break;
-    case StitchJob::Outcome::Cancelled:
-        stitchCancelled = true;
-        return;
-    case StitchJob::Outcome::NeedMoreImages:
-        stitchFailure = tr("Cannot stitch, not enough key points.");
-        return;
-    case StitchJob::Outcome::NotEnoughMemory:
-        stitchFailure = tr("Cannot stitch, not enough memory for a panorama this large.");
-        return;
-    case StitchJob::Outcome::TooLarge:
-        stitchFailure = tr("Cannot stitch, the panorama is too large.");
-        return;
-    case StitchJob::Outcome::LibraryError:
-        stitchFailure = tr("Cannot stitch, the stitching library failed: %1").arg(result.errorText);
-        return;
-    }
-    // The panorama takes the camera of the first photo in it.
-    const int first = int(result.fates.indexOf(PhotoStitcher::Fate::Joined));
-    resultSourceFile =
-        projectToOpen.isEmpty()
-            ? (first >= 0 ? imageList->item(first)->data(ListEntry::FilePathRole).toString()
-                          : QString())
-            : (first >= 0 ? openedProject.project.photos[first].file : QString());
-    for (PhotoStitcher::Fate fate : result.fates)
-        stitchFates << int(fate);
-    stitchCropRect = result.crop.rect;
-    stitchCropFilled = result.crop.filled;
-    cropRect = QRect(0, 0, result.panorama.width(), result.panorama.height());
-    resultDocument = std::move(result.document);
-    shownOrigin = QPoint();
-    resultImage = new QImage(std::move(result.panorama));
 }
 
 void MainWindow::stitchingFinished()

@@ -1,9 +1,11 @@
 // Starts the real main window as the program does, optionally stitches a folder
 // of photos through the Stitch command, and saves a picture of the screen.
 //
-// usage: lumivane-screenshot [--list-width=N] OUT.png [PHOTO_FOLDER [SURFACE_INDEX]]
+// usage: lumivane-screenshot [--list-width=N] [--adjust=SURFACE] OUT.png [PHOTO_FOLDER
+//        [SURFACE_INDEX]]
 //
 // --list-width widens the image list's dock as a user dragging its edge would.
+// --adjust opens Adjust Panorama after the stitch and picks that surface in it.
 
 #include "mainwindowtester.h"
 #include "shell/startup.h"
@@ -61,8 +63,11 @@ int main(int argc, char *argv[])
     int listWidth = 0;
     if (args.size() > 1 && args.at(1).startsWith(QStringLiteral("--list-width=")))
         listWidth = args.takeAt(1).section('=', 1).toInt();
+    QString adjustSurface;
+    if (args.size() > 1 && args.at(1).startsWith(QStringLiteral("--adjust=")))
+        adjustSurface = args.takeAt(1).section('=', 1);
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: %s [--list-width=N] OUT.png [PHOTO_FOLDER [SURFACE_INDEX]]\n",
+        std::fprintf(stderr, "usage: %s [--list-width=N] [--adjust=SURFACE] OUT.png [PHOTO_FOLDER [SURFACE_INDEX]]\n",
                      argv[0]);
         return 2;
     }
@@ -101,7 +106,19 @@ int main(int argc, char *argv[])
     acceptStitcherDialog(t.stitcherDlg(), args.size() > 3 ? args.at(3).toInt() : -1);
     QObject::connect(
         t.stitcherThread(), &QThread::finished, window,
-        [out] { QTimer::singleShot(1500, [out] { saveScreen(out); }); }, Qt::QueuedConnection);
+        [out, adjustSurface, window] {
+            if (!adjustSurface.isEmpty()) {
+                MainWindowTester adjusting(window);
+                adjusting.adjustAct()->trigger();
+                // The preview is built on a worker; the surface is picked once it is there.
+                QTimer::singleShot(3000, window, [window, adjustSurface] {
+                    QComboBox *surfaces = MainWindowTester(window).adjustPanel()->surfaceCombo;
+                    surfaces->setCurrentIndex(surfaces->findData(adjustSurface));
+                });
+            }
+            QTimer::singleShot(adjustSurface.isEmpty() ? 1500 : 4500, [out] { saveScreen(out); });
+        },
+        Qt::QueuedConnection);
     // Stitch can run once every photo is in.
     QObject::connect(t.imageLoader(), &ImageLoader::finished, t.stitchAct(), &QAction::trigger,
                      Qt::QueuedConnection);
