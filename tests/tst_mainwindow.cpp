@@ -203,11 +203,15 @@ void TestMainWindow::menus_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("file") << 0 << "File" << QStringList{"Save As...", "|", "Close", "Exit"};
-    QTest::newRow("edit") << 1 << "Edit" << QStringList{"Add Images", "Remove Selected Image",
-                                                        "Clear List", "|",
-                                                        "Stitch",     "Crop",
-                                                        "|",          "Copy to Clipboard"};
+    QTest::newRow("file")
+        << 0 << "File"
+        << QStringList{
+               "Open Project...", "Save Project...", "|", "Save As...", "|", "Close", "Exit"};
+    QTest::newRow("edit")
+        << 1 << "Edit"
+        << QStringList{
+               "Add Images", "Remove Selected Image", "Clear List",      "|", "Stitch",
+               "Crop",       "Adjust Panorama",       "Undo Adjustment", "|", "Copy to Clipboard"};
     QTest::newRow("view") << 2 << "View"
                           << QStringList{"Zoom In", "Zoom Out", "Normal View", "|", "Zoom to Fit"};
     QTest::newRow("help") << 4 << "Help" << QStringList{"About", "Help"};
@@ -233,9 +237,9 @@ void TestMainWindow::toolBars_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("file") << 0 << "File" << QStringList{"Save As..."};
-    QTest::newRow("edit") << 1 << "Edit"
-                          << QStringList{"Add Images", "Remove Selected Image", "Clear List",
-                                         "Stitch", "Crop"};
+    QTest::newRow("edit") << 1 << "Edit" << QStringList{"Add Images", "Remove Selected Image",
+                                                        "Clear List", "Stitch",
+                                                        "Crop",       "Adjust Panorama"};
     QTest::newRow("view") << 2 << "View"
                           << QStringList{"Zoom In", "Zoom Out", "Normal View", "Zoom to Fit"};
     QTest::newRow("help") << 3 << "Help" << QStringList{"About", "Help"};
@@ -248,7 +252,8 @@ void TestMainWindow::toolBars()
     QFETCH(QStringList, expected);
     const QList<QToolBar *> bars =
         window->findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly);
-    QCOMPARE(bars.size(), 4);
+    // The adjust bar holds the adjust mode's controls and shows only in that mode.
+    QCOMPARE(bars.size(), 5);
     QToolBar *bar = bars.at(index);
     QCOMPARE(bar->windowTitle(), title);
     QCOMPARE(bar->iconSize(), QSize(32, 32));
