@@ -1,6 +1,7 @@
 #include "batch/batchdetector.h"
 
 #include "batch/batchstitcher.h"
+#include "batch/outputguard.h"
 #include "photos/photoformats.h"
 
 #include <QDir>
@@ -84,6 +85,8 @@ void BatchDetector::print(const GroupFinder::Result &result, const QStringList &
 // written; the exit status says whether all were.
 int BatchDetector::stitchAll(const GroupFinder::Result &result, const QStringList &photos) const
 {
+    if (!outputsSafe(result, photos))
+        return 1;
     int failed = 0;
     const int count = int(result.grouping.panoramas.size());
     for (int k = 0; k < count; ++k) {
@@ -95,6 +98,7 @@ int BatchDetector::stitchAll(const GroupFinder::Result &result, const QStringLis
         stitch.surface = settings.surface;
         stitch.crop = settings.crop;
         stitch.quality = settings.quality;
+        stitch.force = settings.force;
         say(tr("Panorama %1 of %2").arg(k + 1).arg(count));
         if (BatchStitcher(stitch, log).run() != 0)
             ++failed;
@@ -104,6 +108,27 @@ int BatchDetector::stitchAll(const GroupFinder::Result &result, const QStringLis
         return 1;
     }
     return 0;
+}
+
+// Every panorama's file is looked at before the first is stitched: a refusal is
+// no use after an hour of stitching. A panorama may replace no photo of the folder
+// (a photo named like an earlier run's panorama is one), nor one written before it.
+bool BatchDetector::outputsSafe(const GroupFinder::Result &result, const QStringList &photos) const
+{
+    OutputGuard guard(settings.force);
+    for (const QString &photo : photos)
+        guard.protect(photo, OutputGuard::Role::Photo);
+    bool safe = true;
+    for (const std::vector<int> &group : result.grouping.panoramas) {
+        const QString output = outputFor(settings.outputFolder, photos[group.front()]);
+        const QString refusal = guard.refusal(output);
+        if (!refusal.isEmpty()) {
+            say(refusal);
+            safe = false;
+        }
+        guard.protect(output, OutputGuard::Role::Output);
+    }
+    return safe;
 }
 
 void BatchDetector::say(const QString &line) const

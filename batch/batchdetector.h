@@ -12,7 +12,8 @@
 // scripts: the groups go to standard output, one line per panorama with its photos'
 // paths separated by tabs, then one line per photo in no panorama, and nothing
 // else. With an output folder it also stitches every panorama found, as --stitch
-// does, into a file named after the panorama's first photo. Progress and reasons go
+// does, into a file named after the panorama's first photo; none is stitched while
+// any of those files may not be written (see OutputGuard). Progress and reasons go
 // to stderr; no panorama at all is a failure, with its reason.
 class BatchDetector
 {
@@ -26,6 +27,7 @@ public:
         QString surface = QStringLiteral("spherical");
         bool crop = true;
         int quality = 80;
+        bool force = false; // panoramas may replace files that exist
     };
 
     explicit BatchDetector(Settings settings, FILE *out = stdout, FILE *log = stderr);
@@ -43,6 +45,7 @@ public:
 private:
     void print(const GroupFinder::Result &result, const QStringList &photos) const;
     int stitchAll(const GroupFinder::Result &result, const QStringList &photos) const;
+    bool outputsSafe(const GroupFinder::Result &result, const QStringList &photos) const;
     void say(const QString &line) const;
 
     Settings settings;

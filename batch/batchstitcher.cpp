@@ -2,6 +2,7 @@
 
 #include "batch/batchdetector.h"
 #include "batch/commandline.h"
+#include "batch/outputguard.h"
 #include "photos/imageloader.h"
 #include "photos/panoramawriter.h"
 #include "project/projectopener.h"
@@ -51,6 +52,7 @@ int BatchStitcher::main(int argc, char **argv)
         detection.surface = commandLine.surface();
         detection.crop = commandLine.crop();
         detection.quality = commandLine.quality();
+        detection.force = commandLine.force();
         return BatchDetector(detection).run();
     }
     return BatchStitcher(settingsFrom(commandLine)).run();
@@ -67,6 +69,7 @@ BatchStitcher::Settings BatchStitcher::settingsFrom(const CommandLine &commandLi
     settings.saveProject = commandLine.saveProject();
     settings.project = commandLine.project();
     settings.surfaceGiven = commandLine.surfaceGiven();
+    settings.force = commandLine.force();
     double degrees = 0;
     if (commandLine.angle("yaw", &degrees))
         settings.yaw = degrees;
@@ -89,7 +92,40 @@ int BatchStitcher::run()
         return fail(windowText("Cannot write file %1.").arg(settings.output));
     if (!settings.saveProject.isEmpty() && !outputWritable(settings.saveProject))
         return fail(windowText("Cannot write file %1.").arg(settings.saveProject));
+    inputs = filesRead();
+    QString refusal = refusalFor(Output::Panorama);
+    if (refusal.isEmpty() && !settings.saveProject.isEmpty())
+        refusal = refusalFor(Output::Project);
+    if (!refusal.isEmpty())
+        return fail(refusal);
     return settings.project.isEmpty() ? stitchPhotos() : drawProject();
+}
+
+// The photos, or the project and the photos it names.
+QStringList BatchStitcher::filesRead() const
+{
+    if (settings.project.isEmpty())
+        return settings.photos;
+    QStringList files{settings.project};
+    Project project;
+    if (ProjectFile::read(settings.project, project, nullptr))
+        for (const Project::Photo &photo : project.photos)
+            files << photo.file;
+    return files;
+}
+
+// Asked before any photo is read and again just before each output is written.
+QString BatchStitcher::refusalFor(Output output) const
+{
+    OutputGuard guard(settings.force);
+    for (const QString &file : inputs)
+        guard.protect(file, file == settings.project ? OutputGuard::Role::Project
+                                                     : OutputGuard::Role::Photo);
+    if (output == Output::Project) {
+        guard.protect(settings.output, OutputGuard::Role::Panorama);
+        return guard.refusal(settings.saveProject);
+    }
+    return guard.refusal(settings.output);
 }
 
 bool BatchStitcher::outputWritable(const QString &file) const
@@ -158,8 +194,9 @@ bool BatchStitcher::saveProject(const PhotoStitcher::Result &result, const QVect
     QVector<QSize> sizes;
     for (const QImage &image : images)
         sizes << image.size();
-    QString error;
-    if (!ProjectFile::write(Project::of(result.document, settings.photos, sizes, crop),
+    QString error = refusalFor(Output::Project);
+    if (!error.isEmpty() ||
+        !ProjectFile::write(Project::of(result.document, settings.photos, sizes, crop),
                             settings.saveProject, &error)) {
         fail(error);
         return false;
@@ -170,6 +207,9 @@ bool BatchStitcher::saveProject(const PhotoStitcher::Result &result, const QVect
 
 int BatchStitcher::write(const QImage &panorama, const QString &firstPhoto, int joined, int photos)
 {
+    const QString refusal = refusalFor(Output::Panorama);
+    if (!refusal.isEmpty())
+        return fail(refusal);
     const PhotoMetadata metadata = PhotoMetadata::fromFile(firstPhoto);
     if (!PanoramaWriter::write(panorama, settings.output, settings.quality, metadata))
         return fail(windowText("Cannot write file %1.").arg(settings.output));

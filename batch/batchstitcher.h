@@ -14,7 +14,8 @@
 // rectangle and written as Save As writes them, metadata included; the stitch can
 // be kept as a project too. Or draws a saved project, with the window's renderer,
 // without aligning its photos again. Progress goes to stderr; a failure ends in
-// one line saying why and a non-zero exit code, with nothing written.
+// one line saying why and a non-zero exit code, with nothing written. No output
+// replaces a photo or a file that exists unless allowed (see OutputGuard).
 class CommandLine;
 
 class BatchStitcher
@@ -33,6 +34,7 @@ public:
         QString project;     // a project to draw instead of a stitch
         bool surfaceGiven = false;
         std::optional<double> yaw, pitch, roll; // degrees, replacing the project's
+        bool force = false;                     // output files that exist may be replaced
     };
 
     // Runs the whole console side of the program: application object (no GUI),
@@ -47,6 +49,13 @@ public:
 private:
     static Settings settingsFrom(const CommandLine &commandLine);
     bool outputWritable(const QString &file) const;
+    enum class Output
+    {
+        Panorama,
+        Project
+    };
+    QString refusalFor(Output output) const;
+    QStringList filesRead() const;
     int stitchPhotos();
     int drawProject();
     bool saveProject(const PhotoStitcher::Result &result, const QVector<QImage> &images,
@@ -62,6 +71,7 @@ private:
     void say(const QString &line) const;
 
     Settings settings;
+    QStringList inputs; // the photos read, and the project they come from
     FILE *log;
     StitchProgress::Stage lastStage = StitchProgress::Stage::Preparing;
     int lastDone = -1;

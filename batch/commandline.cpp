@@ -17,9 +17,12 @@ CommandLine::CommandLine()
                       "per panorama with its photos separated by tabs, then one line per other "
                       "photo; with --stitch, write each panorama into the -o folder."),
                    tr("folder")),
-      outputOption({QStringLiteral("o"), QStringLiteral("output")},
+      // Not a braced list: lupdate would stop reading this constructor's texts there.
+      outputOption(QStringList() << QStringLiteral("o") << QStringLiteral("output"),
                    tr("Write the panorama to <file>; its extension names the format (jpg, png, "
-                      "tif or bmp). With --detect, the folder to write the panoramas into."),
+                      "tif or bmp). A file that exists is not replaced without --force, and "
+                      "never one of the photos. With --detect, the folder to write the "
+                      "panoramas into."),
                    tr("file")),
       surfaceOption(QStringLiteral("surface"),
                     tr("Projection surface: plane, cylindrical, spherical, fisheye, "
@@ -49,14 +52,18 @@ CommandLine::CommandLine()
       rollOption(QStringLiteral("roll"),
                  tr("With --project, roll the view <degrees> clockwise (negative: "
                     "anticlockwise)."),
-                 tr("degrees"))
+                 tr("degrees")),
+      forceOption(QStringLiteral("force"),
+                  tr("Replace output files that exist already (the panorama, the project, or "
+                     "with --detect the panoramas). A photo being read, a link, a folder or "
+                     "anything else but a plain file is never replaced."))
 {
     parser.setApplicationDescription(tr("Joins overlapping photographs into one panorama."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({stitchOption, detectOption, outputOption, surfaceOption, noCropOption,
                        qualityOption, saveProjectOption, projectOption, yawOption, pitchOption,
-                       rollOption});
+                       rollOption, forceOption});
     parser.addPositionalArgument(QStringLiteral("photos"),
                                  tr("Photos to list in the window, or to stitch with --stitch; "
                                     "or a project (*.lumivane) to open in the window."),

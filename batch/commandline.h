@@ -11,8 +11,8 @@
 // [--quality Q] [--save-project FILE] PHOTO...), a project drawn without a window
 // (--project FILE -o OUT [--surface KEY] [--yaw D] [--pitch D] [--roll D]
 // [--no-crop] [--quality Q]), the panoramas found in a folder (--detect DIR, and
-// with --stitch -o OUTDIR each of them stitched), and the usual --help and
-// --version.
+// with --stitch -o OUTDIR each of them stitched), --force to let any of them
+// replace output files that exist, and the usual --help and --version.
 class CommandLine
 {
     Q_DECLARE_TR_FUNCTIONS(CommandLine)
@@ -43,6 +43,8 @@ public:
     QString output() const { return parser.value(outputOption); }
     QString surface() const { return parser.value(surfaceOption); }
     bool crop() const { return !parser.isSet(noCropOption); }
+    // Whether output files that exist may be replaced (see OutputGuard).
+    bool force() const { return parser.isSet(forceOption); }
     // 0 when the value is not a whole number.
     int quality() const;
     // The photos named, as absolute paths, in the order given; project files
@@ -72,6 +74,7 @@ private:
     QCommandLineOption yawOption;
     QCommandLineOption pitchOption;
     QCommandLineOption rollOption;
+    QCommandLineOption forceOption;
 
     QString commonError() const;
 };

@@ -11,11 +11,15 @@
 #include "shell/startup.h"
 #include "stitching/photostitcher.h"
 
+#include <QCryptographicHash>
 #include <QImageReader>
 #include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,9 +42,11 @@ struct Run
 };
 
 // The real executable, as a script runs it on a machine with no display at all.
-Run runProgram(const QStringList &arguments, const QString &locale = QString())
+Run runProgram(const QStringList &arguments, const QString &locale = QString(),
+               const QString &workingFolder = QString())
 {
     QProcess process;
+    process.setWorkingDirectory(workingFolder);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(name);
@@ -79,6 +85,37 @@ PhotoStitcher::Result stitchHere(const QStringList &files, const QString &surfac
     return PhotoStitcher(surface).stitch(photos);
 }
 
+// What a folder holds, entry by entry, without opening anything but plain files
+// (a named pipe would wait for a writer): a refused run must leave it as it was,
+// without even a temporary file.
+QMap<QString, QString> snapshot(const QString &folder)
+{
+    QMap<QString, QString> entries;
+    for (const QString &name :
+         QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString path = folder + "/" + name;
+        struct stat status
+        {
+        };
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+            entries[name] = "gone";
+        else if (S_ISLNK(status.st_mode))
+            entries[name] = "link to " + QFile::symLinkTarget(path);
+        else if (S_ISDIR(status.st_mode))
+            entries[name] = "folder";
+        else if (S_ISFIFO(status.st_mode))
+            entries[name] = "pipe";
+        else {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            entries[name] =
+                QString::number(status.st_ino) + " " +
+                QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex();
+        }
+    }
+    return entries;
+}
+
 } // namespace
 
 class TestBatchMode : public QObject
@@ -103,6 +140,8 @@ private slots:
     void helpInTheInterfaceLanguage();
     void savesAndDrawsAProject_data();
     void savesAndDrawsAProject();
+    void neverWritesOverAFile_data();
+    void neverWritesOverAFile();
 
 private:
     QString detectFolder() const { return dir.filePath("detect"); }
@@ -136,6 +175,9 @@ void TestBatchMode::initTestCase()
     QVERIFY(QDir(dir.path()).mkdir("lonely"));
     QVERIFY(QFile::copy(shared("uttower", "uttower_left.jpg"), dir.filePath("lonely/u.jpg")));
     QVERIFY(QFile::copy(shared("hill", "1.jpg"), dir.filePath("lonely/h.jpg")));
+    // A folder that holds the panorama of an earlier run.
+    QVERIFY(QDir(dir.path()).mkdir("taken"));
+    QVERIFY(QFile::copy(dir.filePath("notes.jpg"), dir.filePath("taken/c1-panorama.jpg")));
 }
 
 void TestBatchMode::wantsConsole_data()
@@ -373,6 +415,14 @@ void TestBatchMode::detectFailsWithoutPanorama_data()
     QTest::newRow("stitch without output")
         << QStringList{"--stitch", "--detect", lonely}
         << "--stitch --detect needs the folder to write into: -o FOLDER." << QStringList();
+    const QString taken = dir.filePath("taken/c1-panorama.jpg");
+    QTest::newRow("a panorama's file exists")
+        << QStringList{"--stitch", "--detect", detectFolder(), "-o", dir.filePath("taken")}
+        << "Will not write over " + taken + ": it exists already (--force replaces it)."
+        << QStringList{
+               QStringList{inDetect("c1.jpg"), inDetect("c2.jpg"), inDetect("c3.jpg")}.join('\t'),
+               QStringList{inDetect("p1.jpg"), inDetect("p2.jpg"), inDetect("p3.jpg")}.join('\t'),
+               inDetect("u.jpg")};
 }
 
 void TestBatchMode::detectFailsWithoutPanorama()
@@ -385,9 +435,12 @@ void TestBatchMode::detectFailsWithoutPanorama()
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.errorLines.last(), reason);
     QCOMPARE(run.output.split('\n', Qt::SkipEmptyParts), printed);
+    // Nothing stitched, nothing written.
+    QCOMPARE(run.errorLines.filter("Panorama 1 of"), QStringList());
     const QStringList left =
         QDir(dir.filePath("failed")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     QCOMPARE(left, QStringList());
+    QCOMPARE(QDir(dir.filePath("taken")).entryList(QDir::Files), QStringList{"c1-panorama.jpg"});
 }
 
 void TestBatchMode::helpAndVersion()
@@ -396,7 +449,7 @@ void TestBatchMode::helpAndVersion()
     QCOMPARE(help.exitCode, 0);
     for (const char *option :
          {"--stitch", "--detect", "--output", "--surface", "--no-crop", "--quality",
-          "--save-project", "--project", "--yaw", "--pitch", "--roll"})
+          "--save-project", "--project", "--yaw", "--pitch", "--roll", "--force"})
         QVERIFY2(help.output.contains(option), option);
     const Run version = runProgram({"--version"});
     QCOMPARE(version.exitCode, 0);
@@ -456,13 +509,14 @@ void TestBatchMode::savesAndDrawsAProject()
     QFETCH(double, yaw);
     const QStringList hill = {shared("hill", "1.jpg"), shared("hill", "2.jpg"),
                               shared("hill", "3.jpg")};
-    const QString project = dir.filePath("hill.lumivane");
-    const QString stitched = dir.filePath("hill-stitched.png");
+    const QString row = QString(QTest::currentDataTag()).replace(' ', '-').remove(',');
+    const QString project = dir.filePath(row + ".lumivane");
+    const QString stitched = dir.filePath(row + "-stitched.png");
     const Run stitch =
         runProgram(QStringList{"--stitch", "-o", stitched, "--save-project", project} + hill);
     QVERIFY2(stitch.exitCode == 0, qPrintable(stitch.errorLines.join('\n')));
 
-    const QString drawn = dir.filePath("hill-drawn.png");
+    const QString drawn = dir.filePath(row + "-drawn.png");
     const Run run = runProgram(QStringList{"--project", project, "-o", drawn} + options);
     QCOMPARE(run.status, QProcess::NormalExit);
     QVERIFY2(run.exitCode == 0, qPrintable(run.errorLines.join('\n')));
@@ -484,6 +538,109 @@ void TestBatchMode::savesAndDrawsAProject()
     const QImage expected =
         here.panorama.copy(here.crop.rect).convertToFormat(QImage::Format_RGB32);
     QVERIFY(QImage(drawn).convertToFormat(QImage::Format_RGB32) == expected);
+}
+
+void TestBatchMode::neverWritesOverAFile_data()
+{
+    // What stands at out.jpg before the run, and the run's other arguments; the
+    // photos 1.jpg, 2.jpg and 3.jpg lie beside it. %1 in a reason is the output.
+    QTest::addColumn<QString>("standing");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("reason");
+    const QStringList photos = {"1.jpg", "2.jpg", "3.jpg"};
+    const QStringList stitchTo = {"--stitch", "-o", "out.jpg"};
+    const QString input = "Will not write over %1: it is one of the panorama's photos.";
+    const QString exists = "Will not write over %1: it exists already (--force replaces it).";
+    const QString link = "Will not write to %1: it is a symbolic link.";
+
+    QTest::newRow("one of the photos")
+        << "" << QStringList{"--stitch", "-o", "1.jpg"} + photos << "1.jpg" << input;
+    QTest::newRow("the output name forgotten")
+        << "" << QStringList{"--stitch", "-o"} + photos << "1.jpg" << exists;
+    QTest::newRow("a hard link to a photo")
+        << "hard link" << stitchTo + photos << "out.jpg" << input;
+    QTest::newRow("a hard link to a photo, forced")
+        << "hard link" << stitchTo + photos + QStringList{"--force"} << "out.jpg" << input;
+    QTest::newRow("a symbolic link to a photo")
+        << "symbolic link" << stitchTo + photos << "out.jpg" << input;
+    QTest::newRow("a dangling symbolic link")
+        << "dangling link" << stitchTo + photos << "out.jpg" << link;
+    QTest::newRow("a symbolic link to another file, forced")
+        << "link elsewhere" << stitchTo + QStringList{"--force"} + photos << "out.jpg" << link;
+    QTest::newRow("a named pipe") << "pipe" << stitchTo + photos << "out.jpg"
+                                  << "Will not write to %1: it is not a plain file.";
+    QTest::newRow("a folder") << "folder" << stitchTo + QStringList{"--force"} + photos << "out.jpg"
+                              << "Will not write to %1: it is a folder.";
+    QTest::newRow("a file") << "file" << stitchTo + photos << "out.jpg" << exists;
+    QTest::newRow("a file, forced")
+        << "file" << stitchTo + QStringList{"--force"} + photos << "out.jpg"
+        << "";
+    QTest::newRow("the project over a photo")
+        << "" << stitchTo + QStringList{"--save-project", "2.jpg"} + photos << "2.jpg" << input;
+    QTest::newRow("the project over the panorama")
+        << "" << stitchTo + QStringList{"--save-project", "out.jpg"} + photos << "out.jpg"
+        << "Will not write over %1: the panorama is written there.";
+    QTest::newRow("a project drawn over its photo")
+        << "project" << QStringList{"--project", "p.lumivane", "-o", "3.jpg"} << "3.jpg" << input;
+}
+
+// No run of the batch mode may destroy a file: whatever stands at the output is
+// refused before any photo is read, in one line, and left exactly as it was, as are
+// the photos; only a plain file that is none of them is replaced, with --force.
+void TestBatchMode::neverWritesOverAFile()
+{
+    QFETCH(QString, standing);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, refused);
+    QFETCH(QString, reason);
+    static int rows = 0;
+    const QString folder = dir.filePath(QStringLiteral("guard%1").arg(++rows));
+    QVERIFY(QDir().mkpath(folder));
+    for (const char *name : {"1.jpg", "2.jpg", "3.jpg"})
+        QVERIFY(QFile::copy(shared("hill", name), folder + "/" + name));
+    const QByteArray out = QFile::encodeName(folder + "/out.jpg");
+    if (standing == "hard link")
+        QCOMPARE(::link(QFile::encodeName(folder + "/1.jpg").constData(), out.constData()), 0);
+    else if (standing == "symbolic link")
+        QVERIFY(QFile::link(folder + "/2.jpg", folder + "/out.jpg"));
+    else if (standing == "dangling link")
+        QVERIFY(QFile::link(folder + "/nowhere.jpg", folder + "/out.jpg"));
+    else if (standing == "link elsewhere") {
+        QVERIFY(QFile::copy(fixture("pier-crop1.heic"), folder + "/other.heic"));
+        QVERIFY(QFile::link(folder + "/other.heic", folder + "/out.jpg"));
+    } else if (standing == "pipe")
+        QCOMPARE(::mkfifo(out.constData(), 0600), 0);
+    else if (standing == "folder")
+        QVERIFY(QDir(folder).mkdir("out.jpg"));
+    else if (standing == "file") {
+        QFile file(folder + "/out.jpg");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("an earlier panorama\n");
+    } else if (standing == "project") {
+        const Run kept = runProgram({"--stitch", "-o", "kept.png", "--save-project", "p.lumivane",
+                                     "1.jpg", "2.jpg", "3.jpg"},
+                                    QString(), folder);
+        QVERIFY2(kept.exitCode == 0, qPrintable(kept.errorLines.join('\n')));
+    }
+    const QMap<QString, QString> before = snapshot(folder);
+    // In the photos' folder, with the names as a user types them.
+    const Run run = runProgram(arguments, QString(), folder);
+    QCOMPARE(run.status, QProcess::NormalExit);
+    if (reason.isEmpty()) {
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errorLines.join('\n')));
+        QVERIFY(!QImage(folder + "/" + refused).isNull());
+        QMap<QString, QString> after = snapshot(folder);
+        QVERIFY(after.take(refused) != before.value(refused));
+        QMap<QString, QString> others = before;
+        others.remove(refused);
+        QCOMPARE(after, others);
+        return;
+    }
+    QCOMPARE(run.exitCode, 1);
+    // One line and nothing else: refused before a photo was read.
+    QCOMPARE(run.errorLines, QStringList{reason.arg(refused)});
+    QCOMPARE(snapshot(folder), before);
 }
 
 QTEST_MAIN(TestBatchMode)

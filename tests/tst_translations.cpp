@@ -125,9 +125,10 @@ void TestTranslations::initTestCase()
     for (const SourceText &text : qAsConst(codeTexts))
         contexts.insert(text.context);
     // A scan that silently finds nothing would make the completeness check pass vacuously.
-    QCOMPARE(contexts, (QSet<QString>{"MainWindow", "PhotoListDelegate", "QualityDlg",
-                                      "StitcherDlg", "CommandLine", "BatchStitcher",
-                                      "BatchDetector", "StitchClock", "AdjustPanel"}));
+    QCOMPARE(contexts,
+             (QSet<QString>{"MainWindow", "PhotoListDelegate", "QualityDlg", "StitcherDlg",
+                            "CommandLine", "BatchStitcher", "BatchDetector", "StitchClock",
+                            "AdjustPanel", "OutputGuard"}));
 }
 
 // Runs lupdate over the program's code folders, as a translator's refresh would.

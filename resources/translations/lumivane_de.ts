@@ -234,10 +234,6 @@
         <translation>Die Fotos ohne Fenster zu einem Panorama zusammenfügen.</translation>
     </message>
     <message>
-        <source>Write the panorama to &lt;file&gt;; its extension names the format (jpg, png, tif or bmp). With --detect, the folder to write the panoramas into.</source>
-        <translation>Das Panorama in &lt;Datei&gt; schreiben; die Endung bestimmt das Format (jpg, png, tif oder bmp). Mit --detect der Ordner, in den die Panoramen geschrieben werden.</translation>
-    </message>
-    <message>
         <source>file</source>
         <translation>Datei</translation>
     </message>
@@ -324,6 +320,14 @@
     <message>
         <source>--project draws the photos its project names: name no photos with it.</source>
         <translation>--project zeichnet die Fotos, die sein Projekt nennt: keine Fotos dazu angeben.</translation>
+    </message>
+    <message>
+        <source>Write the panorama to &lt;file&gt;; its extension names the format (jpg, png, tif or bmp). A file that exists is not replaced without --force, and never one of the photos. With --detect, the folder to write the panoramas into.</source>
+        <translation>Das Panorama in &lt;Datei&gt; schreiben; die Endung bestimmt das Format (jpg, png, tif oder bmp). Eine vorhandene Datei wird nur mit --force ersetzt, eines der Fotos nie. Mit --detect der Ordner, in den die Panoramen geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Replace output files that exist already (the panorama, the project, or with --detect the panoramas). A photo being read, a link, a folder or anything else but a plain file is never replaced.</source>
+        <translation>Bereits vorhandene Ausgabedateien ersetzen (das Panorama, das Projekt oder mit --detect die Panoramen). Ein gelesenes Foto, eine Verknüpfung, ein Ordner oder alles andere als eine gewöhnliche Datei wird nie ersetzt.</translation>
     </message>
 </context>
 <context>
@@ -775,6 +779,41 @@ Möchten Sie es speichern?</translation>
     <message>
         <source>%1, about %2 left</source>
         <translation>%1, noch etwa %2</translation>
+    </message>
+</context>
+<context>
+    <name>OutputGuard</name>
+    <message>
+        <source>Will not write to %1: it is a symbolic link.</source>
+        <translation>%1 wird nicht beschrieben: Es ist eine symbolische Verknüpfung.</translation>
+    </message>
+    <message>
+        <source>Will not write to %1: it is a folder.</source>
+        <translation>%1 wird nicht beschrieben: Es ist ein Ordner.</translation>
+    </message>
+    <message>
+        <source>Will not write to %1: it is not a plain file.</source>
+        <translation>%1 wird nicht beschrieben: Es ist keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <source>Will not write over %1: it exists already (--force replaces it).</source>
+        <translation>%1 wird nicht überschrieben: Die Datei ist bereits vorhanden (--force ersetzt sie).</translation>
+    </message>
+    <message>
+        <source>Will not write over %1: it is one of the panorama&apos;s photos.</source>
+        <translation>%1 wird nicht überschrieben: Es ist eines der Fotos des Panoramas.</translation>
+    </message>
+    <message>
+        <source>Will not write over %1: it is the project the panorama is drawn from.</source>
+        <translation>%1 wird nicht überschrieben: Es ist das Projekt, aus dem das Panorama gezeichnet wird.</translation>
+    </message>
+    <message>
+        <source>Will not write over %1: the panorama is written there.</source>
+        <translation>%1 wird nicht überschrieben: Dorthin wird das Panorama geschrieben.</translation>
+    </message>
+    <message>
+        <source>Will not write over %1: another panorama is written there.</source>
+        <translation>%1 wird nicht überschrieben: Dorthin wird ein anderes Panorama geschrieben.</translation>
     </message>
 </context>
 </TS>

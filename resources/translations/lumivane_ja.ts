@@ -231,10 +231,6 @@
         <translation>ウィンドウを開かずに写真をパノラマに合成します。</translation>
     </message>
     <message>
-        <source>Write the panorama to &lt;file&gt;; its extension names the format (jpg, png, tif or bmp). With --detect, the folder to write the panoramas into.</source>
-        <translation>パノラマを &lt;ファイル&gt; に書き出します。拡張子で形式が決まります（jpg、png、tif、bmp）。--detect では、パノラマを書き出すフォルダーです。</translation>
-    </message>
-    <message>
         <source>file</source>
         <translation>ファイル</translation>
     </message>
@@ -321,6 +317,14 @@
     <message>
         <source>--project draws the photos its project names: name no photos with it.</source>
         <translation>--project はプロジェクトに記された写真を描画します。写真を一緒に指定しないでください。</translation>
+    </message>
+    <message>
+        <source>Write the panorama to &lt;file&gt;; its extension names the format (jpg, png, tif or bmp). A file that exists is not replaced without --force, and never one of the photos. With --detect, the folder to write the panoramas into.</source>
+        <translation>パノラマを &lt;ファイル&gt; に書き出します。拡張子で形式が決まります（jpg、png、tif、bmp）。既存のファイルは --force を指定したときだけ置き換え、写真そのものは決して置き換えません。--detect では、パノラマを書き出すフォルダーです。</translation>
+    </message>
+    <message>
+        <source>Replace output files that exist already (the panorama, the project, or with --detect the panoramas). A photo being read, a link, a folder or anything else but a plain file is never replaced.</source>
+        <translation>既に存在する出力ファイル（パノラマ、プロジェクト、--detect ではパノラマ）を置き換えます。読み込む写真、リンク、フォルダー、通常のファイル以外のものは決して置き換えません。</translation>
     </message>
 </context>
 <context>
@@ -771,6 +775,41 @@ Do you want to save it?</source>
     <message>
         <source>%1, about %2 left</source>
         <translation>%1、残り約 %2</translation>
+    </message>
+</context>
+<context>
+    <name>OutputGuard</name>
+    <message>
+        <source>Will not write to %1: it is a symbolic link.</source>
+        <translation>%1 には書き込みません: シンボリックリンクです。</translation>
+    </message>
+    <message>
+        <source>Will not write to %1: it is a folder.</source>
+        <translation>%1 には書き込みません: フォルダーです。</translation>
+    </message>
+    <message>
+        <source>Will not write to %1: it is not a plain file.</source>
+        <translation>%1 には書き込みません: 通常のファイルではありません。</translation>
+    </message>
+    <message>
+        <source>Will not write over %1: it exists already (--force replaces it).</source>
+        <translation>%1 は上書きしません: すでに存在します（--force で置き換えます）。</translation>
+    </message>
+    <message>
+        <source>Will not write over %1: it is one of the panorama&apos;s photos.</source>
+        <translation>%1 は上書きしません: パノラマの写真の一つです。</translation>
+    </message>
+    <message>
+        <source>Will not write over %1: it is the project the panorama is drawn from.</source>
+        <translation>%1 は上書きしません: パノラマの元になるプロジェクトです。</translation>
+    </message>
+    <message>
+        <source>Will not write over %1: the panorama is written there.</source>
+        <translation>%1 は上書きしません: パノラマの書き出し先です。</translation>
+    </message>
+    <message>
+        <source>Will not write over %1: another panorama is written there.</source>
+        <translation>%1 は上書きしません: 別のパノラマの書き出し先です。</translation>
     </message>
 </context>
 </TS>

@@ -234,10 +234,6 @@
         <translation>De foto&apos;s samenvoegen tot een panorama zonder een venster te openen.</translation>
     </message>
     <message>
-        <source>Write the panorama to &lt;file&gt;; its extension names the format (jpg, png, tif or bmp). With --detect, the folder to write the panoramas into.</source>
-        <translation>Het panorama naar &lt;bestand&gt; schrijven; de extensie bepaalt het formaat (jpg, png, tif of bmp). Met --detect de map waarin de panorama&apos;s worden geschreven.</translation>
-    </message>
-    <message>
         <source>file</source>
         <translation>bestand</translation>
     </message>
@@ -324,6 +320,14 @@
     <message>
         <source>--project draws the photos its project names: name no photos with it.</source>
         <translation>--project tekent de foto&apos;s die het project noemt: geef er geen foto&apos;s bij op.</translation>
+    </message>
+    <message>
+        <source>Write the panorama to &lt;file&gt;; its extension names the format (jpg, png, tif or bmp). A file that exists is not replaced without --force, and never one of the photos. With --detect, the folder to write the panoramas into.</source>
+        <translation>Het panorama naar &lt;bestand&gt; schrijven; de extensie bepaalt het formaat (jpg, png, tif of bmp). Een bestaand bestand wordt alleen met --force vervangen, een van de foto&apos;s nooit. Met --detect de map waarin de panorama&apos;s worden geschreven.</translation>
+    </message>
+    <message>
+        <source>Replace output files that exist already (the panorama, the project, or with --detect the panoramas). A photo being read, a link, a folder or anything else but a plain file is never replaced.</source>
+        <translation>Uitvoerbestanden die al bestaan vervangen (het panorama, het project, of met --detect de panorama&apos;s). Een foto die wordt gelezen, een koppeling, een map of iets anders dan een gewoon bestand wordt nooit vervangen.</translation>
     </message>
 </context>
 <context>
@@ -759,6 +763,41 @@ Wilt u het opslaan?</translation>
     <message>
         <source>%1, about %2 left</source>
         <translation>%1, nog ongeveer %2</translation>
+    </message>
+</context>
+<context>
+    <name>OutputGuard</name>
+    <message>
+        <source>Will not write to %1: it is a symbolic link.</source>
+        <translation>Er wordt niet naar %1 geschreven: het is een symbolische koppeling.</translation>
+    </message>
+    <message>
+        <source>Will not write to %1: it is a folder.</source>
+        <translation>Er wordt niet naar %1 geschreven: het is een map.</translation>
+    </message>
+    <message>
+        <source>Will not write to %1: it is not a plain file.</source>
+        <translation>Er wordt niet naar %1 geschreven: het is geen gewoon bestand.</translation>
+    </message>
+    <message>
+        <source>Will not write over %1: it exists already (--force replaces it).</source>
+        <translation>%1 wordt niet overschreven: het bestaat al (--force vervangt het).</translation>
+    </message>
+    <message>
+        <source>Will not write over %1: it is one of the panorama&apos;s photos.</source>
+        <translation>%1 wordt niet overschreven: het is een van de foto&apos;s van het panorama.</translation>
+    </message>
+    <message>
+        <source>Will not write over %1: it is the project the panorama is drawn from.</source>
+        <translation>%1 wordt niet overschreven: het is het project waaruit het panorama wordt getekend.</translation>
+    </message>
+    <message>
+        <source>Will not write over %1: the panorama is written there.</source>
+        <translation>%1 wordt niet overschreven: daar wordt het panorama naartoe geschreven.</translation>
+    </message>
+    <message>
+        <source>Will not write over %1: another panorama is written there.</source>
+        <translation>%1 wordt niet overschreven: daar wordt een ander panorama naartoe geschreven.</translation>
     </message>
 </context>
 </TS>

@@ -237,10 +237,6 @@
         <translation>Склеить фотографии в панораму, не открывая окна.</translation>
     </message>
     <message>
-        <source>Write the panorama to &lt;file&gt;; its extension names the format (jpg, png, tif or bmp). With --detect, the folder to write the panoramas into.</source>
-        <translation>Записать панораму в &lt;файл&gt;; расширение задаёт формат (jpg, png, tif или bmp). С --detect — папка для записи панорам.</translation>
-    </message>
-    <message>
         <source>file</source>
         <translation>файл</translation>
     </message>
@@ -327,6 +323,14 @@
     <message>
         <source>--project draws the photos its project names: name no photos with it.</source>
         <translation>--project строит панораму из фотографий, указанных в проекте: не указывайте вместе с ним фотографии.</translation>
+    </message>
+    <message>
+        <source>Write the panorama to &lt;file&gt;; its extension names the format (jpg, png, tif or bmp). A file that exists is not replaced without --force, and never one of the photos. With --detect, the folder to write the panoramas into.</source>
+        <translation>Записать панораму в &lt;файл&gt;; расширение задаёт формат (jpg, png, tif или bmp). Существующий файл заменяется только с --force, а одна из фотографий — никогда. С --detect — папка для записи панорам.</translation>
+    </message>
+    <message>
+        <source>Replace output files that exist already (the panorama, the project, or with --detect the panoramas). A photo being read, a link, a folder or anything else but a plain file is never replaced.</source>
+        <translation>Заменять уже существующие выходные файлы (панораму, проект или, с --detect, панорамы). Читаемая фотография, ссылка, папка и всё, что не является обычным файлом, никогда не заменяются.</translation>
     </message>
 </context>
 <context>
@@ -779,6 +783,41 @@ Do you want to save it?</source>
     <message>
         <source>%1, about %2 left</source>
         <translation>%1, осталось около %2</translation>
+    </message>
+</context>
+<context>
+    <name>OutputGuard</name>
+    <message>
+        <source>Will not write to %1: it is a symbolic link.</source>
+        <translation>Запись в %1 не выполняется: это символическая ссылка.</translation>
+    </message>
+    <message>
+        <source>Will not write to %1: it is a folder.</source>
+        <translation>Запись в %1 не выполняется: это папка.</translation>
+    </message>
+    <message>
+        <source>Will not write to %1: it is not a plain file.</source>
+        <translation>Запись в %1 не выполняется: это не обычный файл.</translation>
+    </message>
+    <message>
+        <source>Will not write over %1: it exists already (--force replaces it).</source>
+        <translation>%1 не перезаписывается: файл уже существует (--force заменит его).</translation>
+    </message>
+    <message>
+        <source>Will not write over %1: it is one of the panorama&apos;s photos.</source>
+        <translation>%1 не перезаписывается: это одна из фотографий панорамы.</translation>
+    </message>
+    <message>
+        <source>Will not write over %1: it is the project the panorama is drawn from.</source>
+        <translation>%1 не перезаписывается: это проект, по которому строится панорама.</translation>
+    </message>
+    <message>
+        <source>Will not write over %1: the panorama is written there.</source>
+        <translation>%1 не перезаписывается: туда записывается панорама.</translation>
+    </message>
+    <message>
+        <source>Will not write over %1: another panorama is written there.</source>
+        <translation>%1 не перезаписывается: туда записывается другая панорама.</translation>
     </message>
 </context>
 </TS>
