@@ -11,6 +11,7 @@ packages=(
     kimageformat-plugins          # HEIC, AVIF, JPEG XL and camera raw photos at run time
     libheif-dev                   # a HEIC photo's size from its header, without decoding
     libexiv2-dev                  # camera, lens and date of the photos kept in the panorama
+    libtiff-dev                   # panoramas too large for memory, as tiled pyramids on disk
     libopencv-dev
     libceres-dev                   # bundle adjustment with lens distortion
     fonts-vlgothic fonts-dejavu-core   # Japanese and Cyrillic interface texts

@@ -1,0 +1,30 @@
+#ifndef LUMIVANE_TIFFLAYOUT_H
+#define LUMIVANE_TIFFLAYOUT_H
+
+#include <QSize>
+
+#include <tiffio.h>
+
+// How the tiled files are laid out: what every writer of a tiled panorama sets on
+// a level's directory before its tiles, and when a file needs BigTIFF.
+namespace TiffLayout {
+
+// Lossless, and fast enough to keep up with composition and with the viewer.
+constexpr int compression = COMPRESSION_ADOBE_DEFLATE;
+constexpr int compressionLevel = 1;
+
+// A tiled directory of 8-bit samples, RGB plus the mask as alpha when samples is
+// 4; reduced marks a level after the first.
+void setUp(TIFF *tiff, QSize size, int tile, int samples, bool reduced);
+
+// Whether a file of this many bytes before compression must be BigTIFF: plain
+// TIFF cannot address past 4 GiB, and a file that does not compress well gets
+// close to its raw size.
+bool needsBigTiff(qint64 rawBytes);
+
+// The raw bytes of an image with its reduced levels (about a third more).
+qint64 pyramidBytes(QSize size, int samples);
+
+} // namespace TiffLayout
+
+#endif // LUMIVANE_TIFFLAYOUT_H
