@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDirIterator>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
@@ -36,6 +37,7 @@ struct SourceText
 {
     QString context;
     QString source;
+    QString folder; // the top-level source folder the text is in
 };
 
 // The texts the Dutch catalogue deliberately leaves to English.
@@ -111,6 +113,7 @@ private slots:
     void japaneseRendersWithoutMissingGlyphs();
 
 private:
+    static QStringList programFolders();
     static QList<SourceText> scanCode();
     static QList<SourceText> readTs(const QString &fileName);
 
@@ -122,13 +125,42 @@ void TestTranslations::initTestCase()
     Startup::registerResources();
     codeTexts = scanCode();
     QSet<QString> contexts;
-    for (const SourceText &text : qAsConst(codeTexts))
+    QSet<QString> textFolders;
+    for (const SourceText &text : qAsConst(codeTexts)) {
         contexts.insert(text.context);
+        textFolders.insert(text.folder);
+    }
     // A scan that silently finds nothing would make the completeness check pass vacuously.
     QCOMPARE(contexts,
              (QSet<QString>{"MainWindow", "PhotoListDelegate", "QualityDlg", "StitcherDlg",
                             "CommandLine", "BatchStitcher", "BatchDetector", "StitchClock",
-                            "AdjustPanel", "OutputGuard"}));
+                            "AdjustPanel", "OutputGuard", "ProjectFile"}));
+    // The catalogues are refreshed from the folders the build names; a folder with
+    // texts missing there would never reach a translator.
+    QSet<QString> refreshed;
+    for (const QString &folder : QString(LUMIVANE_TR_DIRS).split('|', Qt::SkipEmptyParts))
+        refreshed.insert(QDir(folder).dirName());
+    const QSet<QString> notRefreshed = textFolders - refreshed;
+    QVERIFY2(notRefreshed.isEmpty(),
+             qPrintable("Not in LUMIVANE_TR_DIRS: " + notRefreshed.values().join(' ')));
+}
+
+// Every top-level folder of the program's own code: all but the tests, the
+// benchmarks and the truth renderer they share, and any build tree.
+QStringList TestTranslations::programFolders()
+{
+    const QDir source(QStringLiteral(LUMIVANE_SOURCE_DIR));
+    const QSet<QString> notShipped{"tests", "bench", "truth"};
+    QStringList folders;
+    for (const QFileInfo &folder : source.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QDir dir(folder.absoluteFilePath());
+        if (notShipped.contains(folder.fileName()) || dir.exists("CMakeCache.txt"))
+            continue;
+        QDirIterator code(dir.path(), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+        if (code.hasNext())
+            folders << dir.path();
+    }
+    return folders;
 }
 
 // Runs lupdate over the program's code folders, as a translator's refresh would.
@@ -136,11 +168,8 @@ QList<SourceText> TestTranslations::scanCode()
 {
     QTemporaryDir dir;
     const QString ts = dir.filePath("code.ts");
-    QStringList args{"-locations", "none", "-no-obsolete"};
-    for (const char *folder :
-         {"app", "mainwindow", "dialogs", "view", "stitching", "photos", "batch", "shell"})
-        args << QStringLiteral(LUMIVANE_SOURCE_DIR "/") + folder;
-    args << "-ts" << ts;
+    QStringList args{"-locations", "absolute", "-no-obsolete"};
+    args << programFolders() << "-ts" << ts;
     QProcess lupdate;
     lupdate.start(LUMIVANE_LUPDATE, args);
     const bool finished = lupdate.waitForFinished(120000);
@@ -156,16 +185,27 @@ QList<SourceText> TestTranslations::readTs(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return {};
+    const QDir source(QStringLiteral(LUMIVANE_SOURCE_DIR));
+    const QDir tsFolder = QFileInfo(fileName).absoluteDir();
     QList<SourceText> texts;
     QString context;
+    QString folder;
     QXmlStreamReader xml(&file);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
-        if (xml.name() == QLatin1String("name"))
+        if (xml.name() == QLatin1String("name")) {
             context = xml.readElementText();
-        else if (xml.name() == QLatin1String("source"))
-            texts.append({context, xml.readElementText()});
+        } else if (xml.name() == QLatin1String("message")) {
+            folder.clear();
+        } else if (xml.name() == QLatin1String("location") && folder.isEmpty()) {
+            // A message's locations come before its source; the first names its folder.
+            const QString path =
+                tsFolder.absoluteFilePath(xml.attributes().value("filename").toString());
+            folder = source.relativeFilePath(path).section('/', 0, 0);
+        } else if (xml.name() == QLatin1String("source")) {
+            texts.append({context, xml.readElementText(), folder});
+        }
     }
     if (xml.hasError())
         qWarning("%s: %s", qPrintable(fileName), qPrintable(xml.errorString()));
