@@ -195,9 +195,9 @@ bool BatchStitcher::saveProject(const PhotoStitcher::Result &result, const QVect
     for (const QImage &image : images)
         sizes << image.size();
     QString error = refusalFor(Output::Project);
-    if (!error.isEmpty() ||
-        !ProjectFile::write(Project::of(result.document, settings.photos, sizes, crop),
-                            settings.saveProject, &error)) {
+    if (!error.isEmpty() || !ProjectFile::write(Project::of(result.document, settings.photos, sizes,
+                                                            crop, result.fates),
+                                                settings.saveProject, &error)) {
         fail(error);
         return false;
     }
@@ -309,6 +309,9 @@ void BatchStitcher::reportLeftOut(const PhotoStitcher::Result &result) const
             break;
         case PhotoStitcher::Fate::OtherGroup:
             line = tr("Left out %1: it overlaps only photos that are left out too.");
+            break;
+        case PhotoStitcher::Fate::Unexplained:
+            line = tr("Left out %1.");
             break;
         }
         say(line.arg(settings.photos[i]));

@@ -284,8 +284,9 @@ int main(int argc, char **argv)
                                     ? parser.value("save-project")
                                     : QDir(temporary.path()).filePath("set.lumivane");
         QString error;
-        ProjectFile::write(Project::of(stitched.document, files, sizes, stitched.crop.rect),
-                           project, &error);
+        ProjectFile::write(
+            Project::of(stitched.document, files, sizes, stitched.crop.rect, stitched.fates),
+            project, &error);
         StageClock openClock;
         PhotoStitcher opener("spherical");
         opener.setStageHandler([&](const StitchProgress::Report &r) { openClock.report(r); });

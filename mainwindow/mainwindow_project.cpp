@@ -3,7 +3,6 @@
 
 #include "mainwindow/listentry.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/photolistdelegate.h"
 #include "photos/photoreader.h"
 #include "view/imageviewer.h"
 #include "view/recttracker.h"
@@ -45,9 +44,12 @@ bool MainWindow::saveProject()
     // The frame is kept in the pixels of the whole drawing, which is what opening
     // the project gives back, even after the shown panorama was cut to it.
     const QRect frame = cropRect.translated(shownOrigin);
+    QVector<PhotoStitcher::Fate> fates;
+    for (int fate : qAsConst(stitchFates))
+        fates << PhotoStitcher::Fate(fate);
     QString error;
-    if (!ProjectFile::write(Project::of(resultDocument, resultFiles, resultSizes, frame), fileName,
-                            &error)) {
+    if (!ProjectFile::write(Project::of(resultDocument, resultFiles, resultSizes, frame, fates),
+                            fileName, &error)) {
         QMessageBox::warning(this, QString(), error, QMessageBox::Ok, QMessageBox::NoButton);
         return false;
     }
@@ -107,9 +109,12 @@ void MainWindow::runProjectJob()
         return;
     resultFiles.clear();
     resultSizes.clear();
+    // The drawing knows only which photos are in; the project says why the others are not.
+    stitchFates.clear();
     for (const Project::Photo &photo : openedProject.project.photos) {
         resultFiles << photo.file;
         resultSizes << photo.size;
+        stitchFates << int(photo.fate);
     }
     const QRect whole = resultImage->rect();
     stitchCropRect =
@@ -130,13 +135,10 @@ void MainWindow::showOpenedProject()
         const QImage thumbnail =
             photo.scaled(PhotoReader::thumbnailSide, PhotoReader::thumbnailSide,
                          Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        QListWidgetItem *item = appendListEntry(resultFiles[i], photo, thumbnail);
-        if (i < stitchFates.size() &&
-            PhotoStitcher::Fate(stitchFates[i]) != PhotoStitcher::Fate::Joined)
-            item->setData(PhotoListDelegate::LeftOutRole,
-                          tr("Not in the panorama the project was saved with"));
+        appendListEntry(resultFiles[i], photo, thumbnail);
     }
     openedProject = ProjectOpener::Opened();
+    markLeftOutPhotos();
     updateListActions();
 
     imageViewer->setImage(resultImage);

@@ -206,6 +206,9 @@ void MainWindow::markLeftOutPhotos()
                         "on a side)")
                          .arg(PhotoStitcher::minimumSide);
             break;
+        case PhotoStitcher::Fate::Unexplained:
+            reason = tr("Not in the panorama the project was saved with");
+            break;
         }
         imageList->item(row)->setData(PhotoListDelegate::LeftOutRole, reason);
     }

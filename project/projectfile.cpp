@@ -9,11 +9,38 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
 const QString kFormat = QStringLiteral("lumivane-project");
+
+// The reasons a photo is left out, as the file names them.
+using Fate = PhotoStitcher::Fate;
+const std::pair<Fate, const char *> kLeftOutKeys[] = {
+    {Fate::NoOverlap, "no-overlap"},         {Fate::TooSmall, "too-small"},
+    {Fate::LittleTexture, "little-texture"}, {Fate::SmallOverlap, "small-overlap"},
+    {Fate::FailedCheck, "failed-check"},     {Fate::OtherGroup, "other-group"}};
+
+QString leftOutKey(Fate fate)
+{
+    for (const auto &[known, key] : kLeftOutKeys)
+        if (known == fate)
+            return QString::fromLatin1(key);
+    return QString();
+}
+
+// A reason this program does not know (a later one adds reasons) is still a photo
+// left out: only why is unknown.
+Fate leftOutFate(const QString &key)
+{
+    for (const auto &[fate, known] : kLeftOutKeys)
+        if (key == QLatin1String(known))
+            return fate;
+    return Fate::Unexplained;
+}
 
 QJsonArray numbers(const cv::Mat &matrix)
 {
@@ -54,7 +81,8 @@ public:
             const QSize size(count(object.value("width")), count(object.value("height")));
             if (file.isEmpty() || size.isEmpty())
                 return false;
-            photos.push_back({QDir::cleanPath(folder.absoluteFilePath(file)), size});
+            photos.push_back({QDir::cleanPath(folder.absoluteFilePath(file)), size,
+                              leftOutFate(object.value("leftOut").toString())});
         }
         return photos.size() >= 2;
     }
@@ -157,11 +185,23 @@ private:
 } // namespace
 
 Project Project::of(const PanoramaDocument &document, const QStringList &files,
-                    const QVector<QSize> &sizes, const QRect &crop)
+                    const QVector<QSize> &sizes, const QRect &crop,
+                    const QVector<PhotoStitcher::Fate> &fates)
 {
     Project project;
     for (int i = 0; i < files.size(); ++i)
-        project.photos.push_back({QFileInfo(files[i]).absoluteFilePath(), sizes.value(i)});
+        project.photos.push_back({QFileInfo(files[i]).absoluteFilePath(), sizes.value(i),
+                                  fates.value(i, Fate::Unexplained)});
+    // The alignment says which photos are in; a reason never contradicts it.
+    for (int i = 0; i < project.photos.size(); ++i) {
+        const bool joined =
+            std::count(document.alignment.indices.begin(), document.alignment.indices.end(), i) > 0;
+        Fate &fate = project.photos[i].fate;
+        if (joined)
+            fate = Fate::Joined;
+        else if (fate == Fate::Joined)
+            fate = Fate::Unexplained;
+    }
     project.alignment = document.alignment;
     project.projection = document.projection;
     project.crop = crop;
@@ -171,10 +211,15 @@ Project Project::of(const PanoramaDocument &document, const QStringList &files,
 QByteArray ProjectFile::toJson(const Project &project, const QDir &folder)
 {
     QJsonArray photos;
-    for (const Project::Photo &photo : project.photos)
-        photos << QJsonObject{{"file", folder.relativeFilePath(photo.file)},
-                              {"width", photo.size.width()},
-                              {"height", photo.size.height()}};
+    for (const Project::Photo &photo : project.photos) {
+        QJsonObject object{{"file", folder.relativeFilePath(photo.file)},
+                           {"width", photo.size.width()},
+                           {"height", photo.size.height()}};
+        const QString leftOut = leftOutKey(photo.fate);
+        if (!leftOut.isEmpty())
+            object.insert("leftOut", leftOut);
+        photos << object;
+    }
     QJsonArray cameras;
     for (size_t i = 0; i < project.alignment.cameras.size(); ++i)
         cameras << cameraJson(project.alignment, i);
@@ -230,6 +275,7 @@ bool ProjectFile::fromJson(const QByteArray &bytes, const QDir &folder, const QS
     for (int index : read.alignment.indices) {
         const QSize size = read.photos[index].size;
         read.alignment.sizes.push_back(cv::Size(size.width(), size.height()));
+        read.photos[index].fate = Fate::Joined;
     }
     project = std::move(read);
     return true;

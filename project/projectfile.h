@@ -2,6 +2,7 @@
 #define LUMIVANE_PROJECTFILE_H
 
 #include "stitching/model/panoramadocument.h"
+#include "stitching/photostitcher.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +20,9 @@ struct Project
     {
         QString file; // absolute
         QSize size;   // as the photo is read, upright
+        // Joined for a photo of the alignment; for one left out, why, as the stitch
+        // found it (Unexplained where the file does not say).
+        PhotoStitcher::Fate fate = PhotoStitcher::Fate::Joined;
     };
 
     QVector<Photo> photos; // in the list's order
@@ -27,15 +31,18 @@ struct Project
     QRect crop; // in the panorama's pixels; null: the whole panorama
 
     // The project of a stitch's or render's document; files and sizes name every
-    // photo the document's positions refer to.
+    // photo the document's positions refer to, fates say why the others are out.
     static Project of(const PanoramaDocument &document, const QStringList &files,
-                      const QVector<QSize> &sizes, const QRect &crop);
+                      const QVector<QSize> &sizes, const QRect &crop,
+                      const QVector<PhotoStitcher::Fate> &fates);
 };
 
 // The .lumivane file: plain JSON with a format name and a version, photos named by
-// paths relative to the project's folder. Reading checks everything before it
-// gives anything back, and gives one reason when it refuses; writing goes through
-// SafeFileWriter, so a failed save leaves the old file as it was.
+// paths relative to the project's folder. A photo left out carries its reason
+// ("leftOut"); files without one (saved before reasons were kept) still open, and
+// a program that knows no reasons reads the rest as before, so the version stays. Reading checks
+// everything before it gives anything back, and gives one reason when it refuses; writing goes
+// through SafeFileWriter, so a failed save leaves the old file as it was.
 class ProjectFile
 {
     Q_DECLARE_TR_FUNCTIONS(ProjectFile)

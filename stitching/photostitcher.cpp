@@ -124,7 +124,8 @@ PhotoStitcher::Result PhotoStitcher::stitch(const QVector<const QImage *> &photo
 PhotoStitcher::Result PhotoStitcher::render(const PanoramaDocument &document, double scale)
 {
     Result result;
-    result.fates.fill(Fate::NoOverlap, document.photos.size());
+    // A drawing knows which photos the alignment holds, not why the others are out.
+    result.fates.fill(Fate::Unexplained, document.photos.size());
     std::vector<cv::Mat> images(size_t(document.photos.size()));
     for (int index : document.alignment.indices) {
         if (cancelFlag && cancelFlag->load()) {

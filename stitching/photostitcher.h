@@ -32,7 +32,8 @@ public:
         LittleTexture, // too few features to match (sky, water, a plain wall)
         SmallOverlap,  // an overlap was found, too small to place it
         FailedCheck,   // matched, but on a geometry no turn of the camera gives
-        OtherGroup     // overlaps only photos that are left out too
+        OtherGroup,    // overlaps only photos that are left out too
+        Unexplained    // left out, for a reason not known here (a drawing of a kept alignment)
     };
 
     struct Result

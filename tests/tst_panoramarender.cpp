@@ -85,7 +85,12 @@ void TestPanoramaRender::renderRepeatsTheStitch()
     QVERIFY(rendered.panorama == stitched.panorama);
     QVERIFY(rendered.mask == stitched.mask);
     QCOMPARE(rendered.crop.rect, stitched.crop.rect);
-    QCOMPARE(rendered.fates, stitched.fates);
+    // The same photos in it; why the others are not, only the stitch knows.
+    QCOMPARE(rendered.fates.size(), stitched.fates.size());
+    for (int i = 0; i < stitched.fates.size(); ++i)
+        QCOMPARE(rendered.fates[i], stitched.fates[i] == PhotoStitcher::Fate::Joined
+                                        ? PhotoStitcher::Fate::Joined
+                                        : PhotoStitcher::Fate::Unexplained);
     QVERIFY(!log.stages.contains(StitchProgress::Stage::Features));
     QVERIFY(!log.stages.contains(StitchProgress::Stage::Matching));
     QVERIFY(!log.stages.contains(StitchProgress::Stage::Estimating));

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,15 +25,21 @@ struct Saved
     QString project;
 };
 
-// The pier set copied into folder/photos, stitched and saved as folder/pier.lumivane.
-Saved stitchAndSave(const QDir &folder, const std::function<void(PanoramaDocument &)> &adjust = {})
+// A real set copied into folder/photos, with any extra photos after it, stitched
+// and saved as folder/pier.lumivane.
+Saved stitchAndSave(const QDir &folder, const std::function<void(PanoramaDocument &)> &adjust = {},
+                    const QString &set = "pier", const QVector<QImage> &extra = {})
 {
     Saved saved;
     folder.mkpath("photos");
-    const QDir source(QStringLiteral(LUMIVANE_DATA_DIR "/real/pier"));
+    const QDir source(QStringLiteral(LUMIVANE_DATA_DIR "/real/") + set);
     for (const QString &name : source.entryList({"*.jpg", "*.JPG"}, QDir::Files, QDir::Name)) {
         QFile::copy(source.filePath(name), folder.filePath("photos/" + name));
         saved.files << folder.filePath("photos/" + name);
+    }
+    for (int i = 0; i < extra.size(); ++i) {
+        saved.files << folder.filePath(QString("photos/extra%1.png").arg(i));
+        extra[i].save(saved.files.last());
     }
     QVector<QImage> images;
     QVector<QSize> sizes;
@@ -51,8 +58,8 @@ Saved stitchAndSave(const QDir &folder, const std::function<void(PanoramaDocumen
         saved.result = stitcher.render(document);
     }
     saved.project = folder.filePath("pier.lumivane");
-    const Project project =
-        Project::of(saved.result.document, saved.files, sizes, saved.result.crop.rect);
+    const Project project = Project::of(saved.result.document, saved.files, sizes,
+                                        saved.result.crop.rect, saved.result.fates);
     QString error;
     if (!ProjectFile::write(project, saved.project, &error))
         qWarning("%s", qPrintable(error));
@@ -67,6 +74,7 @@ QJsonObject objectOf(const QByteArray &json)
 } // namespace
 
 Q_DECLARE_METATYPE(Damage)
+Q_DECLARE_METATYPE(QVector<PhotoStitcher::Fate>)
 
 class TestProject : public QObject
 {
@@ -76,6 +84,8 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void pathsAreRelative();
+    void leftOutReasonsRoundTrip_data();
+    void leftOutReasonsRoundTrip();
     void brokenProjects_data();
     void brokenProjects();
 };
@@ -139,6 +149,68 @@ void TestProject::pathsAreRelative()
     const ProjectOpener::Opened project =
         ProjectOpener::read(QDir(moved.path()).filePath("pier.lumivane"));
     QVERIFY2(project.ok(), qPrintable(project.error));
+}
+
+void TestProject::leftOutReasonsRoundTrip_data()
+{
+    using Fate = PhotoStitcher::Fate;
+    QTest::addColumn<QByteArray>("pattern"); // a regular expression, replaced in the file
+    QTest::addColumn<QByteArray>("replacement");
+    QTest::addColumn<QVector<Fate>>("fates");
+
+    QTest::newRow("as saved") << QByteArray() << QByteArray()
+                              << QVector<Fate>{Fate::Joined, Fate::Joined, Fate::Joined,
+                                               Fate::NoOverlap, Fate::TooSmall};
+    QTest::newRow("saved before reasons were kept")
+        << QByteArray(",?\\s*\"leftOut\": \"[a-z-]+\"") << QByteArray()
+        << QVector<Fate>{Fate::Joined, Fate::Joined, Fate::Joined, Fate::Unexplained,
+                         Fate::Unexplained};
+    QTest::newRow("a reason this version does not know")
+        << QByteArray("\"no-overlap\"") << QByteArray("\"out-of-focus\"")
+        << QVector<Fate>{Fate::Joined, Fate::Joined, Fate::Joined, Fate::Unexplained,
+                         Fate::TooSmall};
+    QTest::newRow("a reason given to a photo in the panorama")
+        << QByteArray("(\"file\": \"photos/weir_1.jpg\")")
+        << QByteArray("\\1, \"leftOut\": \"no-overlap\"")
+        << QVector<Fate>{Fate::Joined, Fate::Joined, Fate::Joined, Fate::NoOverlap, Fate::TooSmall};
+}
+
+// Why each photo was left out is kept in the project and read back; a file without
+// reasons, or with one this version does not know, still opens, its left-out photos
+// unexplained. The alignment, not a reason, says which photos are in.
+void TestProject::leftOutReasonsRoundTrip()
+{
+    QFETCH(QByteArray, pattern);
+    QFETCH(QByteArray, replacement);
+    QFETCH(QVector<PhotoStitcher::Fate>, fates);
+
+    QTemporaryDir dir;
+    const QImage tooSmall(20, 400, QImage::Format_RGB32);
+    const Saved saved = stitchAndSave(QDir(dir.path()), {}, "weir", {tooSmall});
+    QVERIFY2(saved.result.outcome == StitchJob::Outcome::Ok, qPrintable(saved.result.errorText));
+    QCOMPARE(saved.result.fates, (QVector<PhotoStitcher::Fate>{
+                                     PhotoStitcher::Fate::Joined, PhotoStitcher::Fate::Joined,
+                                     PhotoStitcher::Fate::Joined, PhotoStitcher::Fate::NoOverlap,
+                                     PhotoStitcher::Fate::TooSmall}));
+    QFile file(saved.project);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QString json = QString::fromUtf8(file.readAll());
+    QCOMPARE(json.count("\"leftOut\""), 2);
+    if (!pattern.isEmpty()) {
+        json.replace(QRegularExpression(QString::fromUtf8(pattern)),
+                     QString::fromUtf8(replacement));
+        file.resize(0);
+        file.write(json.toUtf8());
+    }
+    file.close();
+
+    Project project;
+    QString error;
+    QVERIFY2(ProjectFile::read(saved.project, project, &error), qPrintable(error));
+    QVector<PhotoStitcher::Fate> read;
+    for (const Project::Photo &photo : qAsConst(project.photos))
+        read << photo.fate;
+    QCOMPARE(read, fates);
 }
 
 void TestProject::brokenProjects_data()

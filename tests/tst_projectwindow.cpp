@@ -3,12 +3,16 @@
 // project or photo gives its one message and leaves the window as it was.
 
 #include "mainwindow/listentry.h"
+#include "mainwindow/photolistdelegate.h"
 #include "mainwindowtester.h"
 #include "modaldriver.h"
 #include "stitchrunner.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -66,6 +70,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void savedProjectOpensToTheSamePanorama();
+    void leftOutReasonsComeBackWithTheProject();
     void brokenProjectLeavesTheWindow_data();
     void brokenProjectLeavesTheWindow();
 
@@ -153,6 +158,60 @@ void TestProjectWindow::savedProjectOpensToTheSamePanorama()
     QCOMPARE(opened.crop, stitchedState.crop);
     QCOMPARE(opened.files, stitchedState.files);
     QVERIFY(!opened.modified);
+}
+
+// A project whose photos were left out (one with its reason, one saved before
+// reasons were kept) opens with each marked and explained as the stitch had it,
+// and saving it again keeps the reason.
+void TestProjectWindow::leftOutReasonsComeBackWithTheProject()
+{
+    QTemporaryDir copy;
+    const QDir folder(copy.path());
+    copyFolder(QDir(savedFolder), folder);
+    const QString stray = QStringLiteral(LUMIVANE_DATA_DIR "/real/weir/weir_noise.jpg");
+    QVERIFY(QFile::copy(stray, folder.filePath("photos/noise.jpg")));
+    QVERIFY(QFile::copy(stray, folder.filePath("photos/older.jpg")));
+    const QSize size = QImage(stray).size();
+    const QString project = folder.filePath("pier.lumivane");
+    QFile file(project);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonArray photos = root.value("photos").toArray();
+    photos << QJsonObject{{"file", "photos/noise.jpg"},
+                          {"width", size.width()},
+                          {"height", size.height()},
+                          {"leftOut", "no-overlap"}};
+    photos << QJsonObject{
+        {"file", "photos/older.jpg"}, {"width", size.width()}, {"height", size.height()}};
+    root.insert("photos", photos);
+    file.resize(0);
+    file.write(QJsonDocument(root).toJson());
+    file.close();
+
+    auto *window = new MainWindow;
+    MainWindowTester t(window);
+    const QList<ModalDriver::Seen> seen = open(window, project);
+    QVERIFY(seen.isEmpty());
+    QStringList reasons;
+    for (int row = 0; row < t.imageList()->count(); ++row)
+        reasons << t.imageList()->item(row)->data(PhotoListDelegate::LeftOutRole).toString();
+
+    t.saveFileNameProvider() = [&](QWidget *, const QString &, const QString &, const QString &,
+                                   QString *) { return folder.filePath("again.lumivane"); };
+    QVERIFY(QMetaObject::invokeMethod(window, "saveProject"));
+    MainWindowTester::destroy(window);
+
+    QCOMPARE(reasons, (QStringList{QString(), QString(), QString(),
+                                   "Not in the panorama: it overlaps none of the others",
+                                   "Not in the panorama the project was saved with"}));
+    QFile again(folder.filePath("again.lumivane"));
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    const QJsonArray saved =
+        QJsonDocument::fromJson(again.readAll()).object().value("photos").toArray();
+    QCOMPARE(saved.size(), 5);
+    QCOMPARE(saved[3].toObject().value("leftOut").toString(), QString("no-overlap"));
+    QVERIFY(!saved[4].toObject().contains("leftOut"));
+    QVERIFY(!saved[0].toObject().contains("leftOut"));
 }
 
 void TestProjectWindow::brokenProjectLeavesTheWindow_data()

@@ -206,6 +206,10 @@
         <source>Saved the project %1.</source>
         <translation>Projekt %1 gespeichert.</translation>
     </message>
+    <message>
+        <source>Left out %1.</source>
+        <translation>%1 ausgelassen.</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>

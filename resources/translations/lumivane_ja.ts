@@ -203,6 +203,10 @@
         <source>Saved the project %1.</source>
         <translation>プロジェクト %1 を保存しました。</translation>
     </message>
+    <message>
+        <source>Left out %1.</source>
+        <translation>%1 を除外しました。</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>

@@ -206,6 +206,10 @@
         <source>Saved the project %1.</source>
         <translation>Project %1 opgeslagen.</translation>
     </message>
+    <message>
+        <source>Left out %1.</source>
+        <translation>%1 weggelaten.</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>

@@ -209,6 +209,10 @@
         <source>Saved the project %1.</source>
         <translation>Проект %1 сохранён.</translation>
     </message>
+    <message>
+        <source>Left out %1.</source>
+        <translation>%1 пропущена.</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
