@@ -21,13 +21,16 @@ private slots:
     void init();
     void leavingWithoutApplyKeepsThePanorama();
     void dragTurnsTheView();
+    void rollDragTurnsAboutTheCentre_data();
+    void rollDragTurnsAboutTheCentre();
     void straightenLineLevelsTheView();
     void applyDrawsTheAdjustmentAndUndoTakesItBack();
 
 private:
     // Enters the adjust mode and waits for the preview.
     bool enter();
-    void drag(QPoint from, QPoint to);
+    void drag(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton,
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
     MainWindow *window = nullptr;
     QImage stitched;
@@ -76,19 +79,18 @@ bool TestAdjustWindow::enter()
     return t.adjustPanel()->isEnabled() && !t.previewView()->frame().image.isNull();
 }
 
-void TestAdjustWindow::drag(QPoint from, QPoint to)
+void TestAdjustWindow::drag(QPoint from, QPoint to, Qt::MouseButton button,
+                            Qt::KeyboardModifiers modifiers)
 {
     QWidget *view = MainWindowTester(window).previewView();
-    QMouseEvent press(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, from, button, button, modifiers);
     QApplication::sendEvent(view, &press);
     for (int step = 1; step <= 4; ++step) {
-        QMouseEvent move(QEvent::MouseMove, from + (to - from) * step / 4, Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, from + (to - from) * step / 4, Qt::NoButton, button,
+                         modifiers);
         QApplication::sendEvent(view, &move);
     }
-    QMouseEvent release(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, button, Qt::NoButton, modifiers);
     QApplication::sendEvent(view, &release);
 }
 
@@ -127,6 +129,53 @@ void TestAdjustWindow::dragTurnsTheView()
     const PanoramaProjection turned = t.previewView()->projection();
     QVERIFY2(turned.yaw < stitchedProjection.yaw - 1, qPrintable(QString::number(turned.yaw)));
     QCOMPARE(t.adjustPanel()->yawSpin->value(), std::round(turned.yaw * 10) / 10);
+    t.adjustPanel()->cancelButton->click();
+}
+
+void TestAdjustWindow::rollDragTurnsAboutTheCentre_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<double>("sweep"); // degrees, clockwise on screen
+
+    QTest::newRow("right button, clockwise") << int(Qt::RightButton) << int(Qt::NoModifier) << 30.0;
+    QTest::newRow("shift, anticlockwise") << int(Qt::LeftButton) << int(Qt::ShiftModifier) << -50.0;
+    QTest::newRow("right button, straighten on") << int(Qt::RightButton) << -1 << 12.0;
+}
+
+// A drag with the right button or with Shift held turns the panorama about its
+// centre of view by the angle the pointer swept around it: the roll box says
+// that angle, yaw and pitch stay. In straighten mode the right button still rolls.
+void TestAdjustWindow::rollDragTurnsAboutTheCentre()
+{
+    QFETCH(int, button);
+    QFETCH(int, modifiers);
+    QFETCH(double, sweep);
+
+    MainWindowTester t(window);
+    QVERIFY(enter());
+    if (modifiers < 0) {
+        t.adjustPanel()->straightenButton->click();
+        modifiers = Qt::NoModifier;
+    }
+    const PanoramaProjection before = t.previewView()->projection();
+    const QPointF centre = t.previewView()->rollCentre();
+    QVERIFY(t.previewView()->rect().contains(centre.toPoint()));
+    const double r = 150, a = sweep * CV_PI / 180;
+    const QPoint from = (centre + QPointF(0, -r)).toPoint();
+    const QPoint to = (centre + r * QPointF(std::sin(a), -std::cos(a))).toPoint();
+    // The angle the whole pixels give.
+    const QPointF u = from - centre, v = to - centre;
+    const double swept =
+        std::atan2(u.x() * v.y() - u.y() * v.x(), u.x() * v.x() + u.y() * v.y()) * 180 / CV_PI;
+
+    drag(from, to, Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers));
+    const PanoramaProjection rolled = t.previewView()->projection();
+    QCOMPARE(rolled.yaw, before.yaw);
+    QCOMPARE(rolled.pitch, before.pitch);
+    QVERIFY2(std::abs(rolled.roll - (before.roll - swept)) < 1e-6,
+             qPrintable(QString("roll %1, expected %2").arg(rolled.roll).arg(before.roll - swept)));
+    QCOMPARE(t.adjustPanel()->rollSpin->value(), std::round(rolled.roll * 10) / 10);
     t.adjustPanel()->cancelButton->click();
 }
 

@@ -86,6 +86,8 @@ private slots:
     void pixelsAndDirectionsRoundTrip();
     void dragTurnsByTheAngleUnderThePointer_data();
     void dragTurnsByTheAngleUnderThePointer();
+    void rollDragTurnsAboutTheCentre_data();
+    void rollDragTurnsAboutTheCentre();
     void straightenLevelsATiltedHorizon_data();
     void straightenLevelsATiltedHorizon();
     void straightenMakesAnEdgeVertical();
@@ -242,6 +244,101 @@ void TestOrientation::dragTurnsByTheAngleUnderThePointer()
     const cv::Vec3d world = dragged.rotation().t() * under;
     QVERIFY2(angleBetween(world, start) < 1e-3,
              qPrintable(QString("%1 degrees off").arg(angleBetween(world, start))));
+}
+
+void TestOrientation::rollDragTurnsAboutTheCentre_data()
+{
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<QString>("surface");
+    QTest::addColumn<double>("pitch");   // of the view, degrees
+    QTest::addColumn<double>("sweep");   // of the pointer around the centre, clockwise, degrees
+    QTest::addColumn<bool>("onCentre");  // the surface's centre is on the image
+    QTest::addColumn<double>("follows"); // pixels between the pointer and what it held
+
+    // Symmetric about their centre, these surfaces turn the image as a whole: the
+    // plane about the centre of view, fisheye and stereographic about the zenith,
+    // which a ring of photos surrounds. The others bend a little away from the
+    // centre (the pointer is 80 pixels out).
+    QTest::newRow("plane") << "building_trio"
+                           << "plane" << 0.0 << 30.0 << true << 1e-3;
+    QTest::newRow("plane, most of a half turn") << "building_trio"
+                                                << "plane" << 0.0 << 170.0 << true << 1e-3;
+    QTest::newRow("fisheye, ring") << "tunnel_ring"
+                                   << "fisheye" << 0.0 << 30.0 << true << 1e-3;
+    QTest::newRow("fisheye, ring, anticlockwise") << "tunnel_ring"
+                                                  << "fisheye" << 0.0 << -60.0 << true << 1e-3;
+    QTest::newRow("stereographic, ring") << "tunnel_ring"
+                                         << "stereographic" << 0.0 << 30.0 << true << 1e-3;
+    for (const char *surface : {"spherical", "cylindrical", "mercator", "panini"})
+        QTest::newRow(surface) << "building_trio" << surface << 0.0 << 30.0 << true << 1.0;
+    QTest::newRow("spherical, anticlockwise") << "building_trio"
+                                              << "spherical" << 0.0 << -45.0 << true << 1.0;
+    // The centre off the image: the panorama turns about the direction in the
+    // image's middle instead, which the surface does not draw circles around (a
+    // row of three on a fisheye is an arc away from the zenith; looking far above
+    // the photos puts them where a sphere is drawn much stretched). The held point
+    // keeps to the pointer's bearing, its distance within a tenth.
+    QTest::newRow("fisheye, arc") << "building_trio"
+                                  << "fisheye" << 0.0 << 30.0 << false << 8.0;
+    QTest::newRow("spherical, looking far above") << "building_trio"
+                                                  << "spherical" << 70.0 << 20.0 << false << 8.0;
+}
+
+// A drag around the centre turns the panorama by the angle the pointer swept:
+// the roll alone where the centre of view is on the image, its box saying the
+// angle; what was under the pointer follows it, on the surfaces drawn around
+// their centre exactly.
+void TestOrientation::rollDragTurnsAboutTheCentre()
+{
+    QFETCH(QString, set);
+    QFETCH(QString, surface);
+    QFETCH(double, pitch);
+    QFETCH(double, sweep);
+    QFETCH(bool, onCentre);
+    QFETCH(double, follows);
+
+    const Alignment alignment = truthAlignment(RenderedSet::named(set.toStdString()));
+    PanoramaProjection projection;
+    projection.surface = surface;
+    projection.roll = 5;
+    projection.pitch = pitch;
+    const PanoramaGeometry geometry(alignment, projection, 1.0);
+    const cv::Point2d centre = OrientationEdits::rollCentre(geometry);
+    cv::Vec3d pivot;
+    QVERIFY(geometry.direction(centre, pivot));
+    QCOMPARE(angleBetween(pivot, PanoramaSurface::centre(surface)) < 1e-3, onCentre);
+    const bool onAxis = onCentre && PanoramaSurface::centre(surface) == cv::Vec3d(0, 0, 1);
+    const double r = 80;
+    const cv::Point2d from = centre + cv::Point2d(r, 0);
+    const cv::Point2d to =
+        centre + r * cv::Point2d(std::cos(sweep * kDegree), std::sin(sweep * kDegree));
+    cv::Vec3d held;
+    QVERIFY(geometry.direction(from, held));
+    held = projection.rotation().t() * held;
+
+    const PanoramaProjection rolled = OrientationEdits::rolled(geometry, from, to);
+    if (onAxis) {
+        QCOMPARE(rolled.yaw, projection.yaw);
+        QCOMPARE(rolled.pitch, projection.pitch);
+        QVERIFY2(
+            std::abs(rolled.roll - (projection.roll - sweep)) < 1e-9,
+            qPrintable(
+                QString("roll %1, expected %2").arg(rolled.roll).arg(projection.roll - sweep)));
+    }
+    // The pivot stays where it is, and what the pointer held lands under it.
+    const PanoramaGeometry after = geometry.reprojected(rolled);
+    cv::Vec3d pivotAfter;
+    QVERIFY(after.direction(centre, pivotAfter));
+    QVERIFY(angleBetween(rolled.rotation().t() * pivotAfter, projection.rotation().t() * pivot) <
+            1e-3);
+    cv::Point2d landed;
+    QVERIFY(after.pixel(rolled.rotation() * held, landed));
+    const cv::Point2d u = landed - centre, v = to - centre;
+    const double bearing = std::atan2(u.x * v.y - u.y * v.x, u.dot(v)) / kDegree;
+    const double off = cv::norm(landed - to);
+    QVERIFY2(std::abs(bearing) < (onAxis ? 1.0 : 1e-4),
+             qPrintable(QString("%1 degrees off the pointer's bearing").arg(bearing)));
+    QVERIFY2(off < follows, qPrintable(QString("%1 pixels off").arg(off)));
 }
 
 void TestOrientation::straightenLevelsATiltedHorizon_data()

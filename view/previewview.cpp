@@ -57,6 +57,16 @@ void PreviewView::redraw()
     update();
 }
 
+QPointF PreviewView::rollCentre() const
+{
+    const PanoramaGeometry &geometry = dragging ? pressFrame : current.geometry;
+    if (!geometry.isValid())
+        return QRectF(rect()).center();
+    const cv::Point2d centre =
+        OrientationEdits::rollCentre(dragging ? geometry.reprojected(pressProjection) : geometry);
+    return QPointF(centre.x, centre.y) + imageOrigin();
+}
+
 cv::Point2d PreviewView::imagePoint(const QPoint &widgetPoint) const
 {
     const QPoint p = widgetPoint - imageOrigin();
@@ -68,10 +78,24 @@ void PreviewView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     if (!current.image.isNull())
         painter.drawImage(imageOrigin(), current.image);
-    if (pressed && straightenMode) {
+    if (pressed && rolling) {
+        paintRollCentre(painter);
+    } else if (pressed && straightenMode) {
         painter.setPen(QPen(Qt::yellow, 2));
         painter.drawLine(pressAt, pointerAt);
     }
+}
+
+// A small cross on the centre the roll turns about, and the pointer's arm to it.
+void PreviewView::paintRollCentre(QPainter &painter) const
+{
+    const QPointF centre = rollCentre();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::yellow, 1, Qt::DashLine));
+    painter.drawLine(centre, pointerAt);
+    painter.setPen(QPen(Qt::yellow, 2));
+    painter.drawLine(centre - QPointF(8, 0), centre + QPointF(8, 0));
+    painter.drawLine(centre - QPointF(0, 8), centre + QPointF(0, 8));
 }
 
 void PreviewView::resizeEvent(QResizeEvent *event)
@@ -82,13 +106,18 @@ void PreviewView::resizeEvent(QResizeEvent *event)
 
 void PreviewView::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || !current.geometry.isValid())
+    const bool left = event->button() == Qt::LeftButton;
+    if ((!left && event->button() != Qt::RightButton) || !current.geometry.isValid() || pressed)
         return;
     pressed = true;
+    pressButton = event->button();
+    rolling = !left || (event->modifiers() & Qt::ShiftModifier);
     pressAt = pointerAt = event->pos();
     pressFrame = current.geometry;
     pressProjection = shown;
-    if (!straightenMode)
+    if (rolling)
+        update();
+    else if (!straightenMode)
         setCursor(Qt::ClosedHandCursor);
 }
 
@@ -97,22 +126,24 @@ void PreviewView::mouseMoveEvent(QMouseEvent *event)
     if (!pressed)
         return;
     pointerAt = event->pos();
-    if (straightenMode) {
+    if (straightenMode && !rolling) {
         update();
         return;
     }
     dragging = true;
-    emit projectionEdited(OrientationEdits::dragged(pressFrame.reprojected(pressProjection),
-                                                    imagePoint(pressAt), imagePoint(pointerAt)));
+    const PanoramaGeometry frame = pressFrame.reprojected(pressProjection);
+    const cv::Point2d from = imagePoint(pressAt), to = imagePoint(pointerAt);
+    emit projectionEdited(rolling ? OrientationEdits::rolled(frame, from, to)
+                                  : OrientationEdits::dragged(frame, from, to));
 }
 
 void PreviewView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!pressed || event->button() != Qt::LeftButton)
+    if (!pressed || event->button() != pressButton)
         return;
     pressed = false;
     pointerAt = event->pos();
-    if (straightenMode) {
+    if (straightenMode && !rolling) {
         update();
         // A click is no line.
         if ((pointerAt - pressAt).manhattanLength() >= 8)
@@ -121,10 +152,13 @@ void PreviewView::mouseReleaseEvent(QMouseEvent *event)
         emit straightened();
         return;
     }
-    setCursor(Qt::OpenHandCursor);
+    rolling = false;
+    setCursor(straightenMode ? Qt::CrossCursor : Qt::OpenHandCursor);
     if (dragging) {
         dragging = false;
         // The drag has ended: the whole panorama fits the view again.
         redraw();
+    } else {
+        update();
     }
 }

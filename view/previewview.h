@@ -4,15 +4,19 @@
 #include "stitching/preview/panoramapreview.h"
 
 #include <QPoint>
+#include <QPointF>
 #include <QWidget>
 
 #include <memory>
 
+class QPainter;
+
 // The live preview while a panorama is adjusted: the whole panorama drawn to fit
 // the widget. Dragging turns it so that what was under the pointer follows it;
-// in straighten mode a line drawn along something level or upright turns the
-// panorama so that it is. Every change is offered as a new projection; the owner
-// decides and hands the projection back with setProjection().
+// dragging with Shift held or with the right button rolls it about its centre of
+// view; in straighten mode a line drawn along something level or upright turns
+// the panorama so that it is. Every change is offered as a new projection; the
+// owner decides and hands the projection back with setProjection().
 class PreviewView : public QWidget
 {
     Q_OBJECT
@@ -28,6 +32,8 @@ public:
     // What is drawn now, and where its top-left corner is in the widget.
     const PanoramaPreview::Frame &frame() const { return current; }
     QPoint imageOrigin() const;
+    // Where a roll drag turns the panorama about, in widget pixels.
+    QPointF rollCentre() const;
 
 signals:
     void projectionEdited(const PanoramaProjection &projection);
@@ -43,6 +49,7 @@ protected:
 private:
     void redraw();
     cv::Point2d imagePoint(const QPoint &widgetPoint) const;
+    void paintRollCentre(QPainter &painter) const;
 
     std::shared_ptr<const PanoramaPreview> preview;
     PanoramaProjection shown;
@@ -51,11 +58,13 @@ private:
     // A press in progress: where it began, and the frame and projection then, which
     // a drag keeps so that the panorama turns under a fixed frame.
     bool pressed = false;
+    Qt::MouseButton pressButton = Qt::NoButton;
     QPoint pressAt;
     QPoint pointerAt;
     PanoramaGeometry pressFrame;
     PanoramaProjection pressProjection;
     bool dragging = false;
+    bool rolling = false; // the press rolls instead of moving
 };
 
 #endif // LUMIVANE_PREVIEWVIEW_H

@@ -2,6 +2,7 @@
 
 #include "stitching/cameras/panoramalevel.h"
 #include "stitching/cameras/wrapplacement.h"
+#include "stitching/model/panoramasurface.h"
 
 #include <opencv2/calib3d.hpp>
 
@@ -63,6 +64,21 @@ double smallestRoot(double a, double b)
     return t;
 }
 
+// The angle from a to b about the origin, positive clockwise on the screen.
+double clockwise(const cv::Point2d &a, const cv::Point2d &b)
+{
+    return std::atan2(a.x * b.y - a.y * b.x, a.dot(b));
+}
+
+// Where the centre of the panorama's surface lies on the image, if it is on it.
+bool surfaceCentrePixel(const PanoramaGeometry &geometry, cv::Point2d &centre)
+{
+    const cv::Size size = geometry.size();
+    return geometry.pixel(PanoramaSurface::centre(geometry.projection().surface), centre) &&
+           centre.x >= 0 && centre.y >= 0 && centre.x <= size.width - 1 &&
+           centre.y <= size.height - 1;
+}
+
 } // namespace
 
 PanoramaProjection OrientationEdits::levelled(const Alignment &alignment,
@@ -113,6 +129,60 @@ PanoramaProjection OrientationEdits::dragged(const PanoramaGeometry &geometry, c
     const double yaw = longitude(world) - longitude(level);
     result.pitch = pitch / degree;
     result.yaw = std::remainder(yaw, 2 * CV_PI) / degree;
+    return result;
+}
+
+cv::Point2d OrientationEdits::rollCentre(const PanoramaGeometry &geometry)
+{
+    cv::Point2d centre;
+    if (surfaceCentrePixel(geometry, centre))
+        return centre;
+    const cv::Size size = geometry.size();
+    return cv::Point2d((size.width - 1) / 2.0, (size.height - 1) / 2.0);
+}
+
+// Image y grows downwards, so the angle from a to b is positive clockwise, and a
+// turn by t about the view's axis (ahead, into the screen) moves x towards y,
+// clockwise too. About another direction the surface may bend the circles around
+// the pivot, so the turn is the one that brings what was under the pointer to the
+// pointer's bearing around the centre.
+PanoramaProjection OrientationEdits::rolled(const PanoramaGeometry &geometry, cv::Point2d from,
+                                            cv::Point2d to)
+{
+    PanoramaProjection result = geometry.projection();
+    const cv::Point2d centre = rollCentre(geometry);
+    const cv::Point2d a = from - centre, b = to - centre;
+    cv::Vec3d pivot, held;
+    if (std::hypot(a.x, a.y) < 1 || std::hypot(b.x, b.y) < 1 ||
+        !geometry.direction(centre, pivot) || !geometry.direction(from, held))
+        return result;
+    const double t = clockwise(a, b);
+    cv::Point2d onImage;
+    if (surfaceCentrePixel(geometry, onImage) && PanoramaSurface::centre(result.surface)[2] == 1) {
+        // About the centre of view: the roll alone, as the user reads it in its box.
+        result.roll = std::remainder(result.roll - t / (CV_PI / 180), 360.0);
+        return result;
+    }
+    // How far short of the pointer's bearing the held point lands after a turn by
+    // angle; a secant search from no turn and the swept angle finds the root.
+    const auto short_ = [&](double angle, double &off) {
+        cv::Point2d landed;
+        if (!geometry.pixel(turnAbout(pivot, angle) * held, landed))
+            return false;
+        off = clockwise(landed - centre, b);
+        return true;
+    };
+    double x0 = 0, f0 = t, x1 = t, f1 = 0;
+    if (!short_(x1, f1))
+        return result;
+    for (int i = 0; i < 12 && std::abs(f1) > 1e-10 && std::abs(f1 - f0) > 1e-14; ++i) {
+        const double x2 = x1 - f1 * (x1 - x0) / (f1 - f0);
+        double f2 = 0;
+        if (!short_(x2, f2))
+            break;
+        x0 = x1, f0 = f1, x1 = x2, f1 = f2;
+    }
+    result.setRotation(turnAbout(pivot, x1) * result.rotation());
     return result;
 }
 

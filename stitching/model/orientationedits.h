@@ -33,6 +33,18 @@ public:
     static PanoramaProjection dragged(const PanoramaGeometry &geometry, cv::Point2d from,
                                       cv::Point2d to);
 
+    // The pixel a roll turns the panorama about: where its centre of view lies, or
+    // the middle of the image when that direction is not on it.
+    static cv::Point2d rollCentre(const PanoramaGeometry &geometry);
+
+    // Turns the panorama about rollCentre() by the angle the pointer swept around
+    // it from from to to, clockwise on screen as the pointer went clockwise. About
+    // the centre of view that is the roll alone; what was under the pointer then
+    // stays under it exactly on the surfaces symmetric about their centre (plane,
+    // fisheye, stereographic) and closely near the centre on the others.
+    static PanoramaProjection rolled(const PanoramaGeometry &geometry, cv::Point2d from,
+                                     cv::Point2d to);
+
     // A quarter turn of the output, clockwise (1) or anticlockwise (-1).
     static PanoramaProjection turned(const PanoramaProjection &projection, int quarters);
 

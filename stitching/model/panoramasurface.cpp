@@ -28,3 +28,12 @@ cv::Ptr<cv::WarperCreator> PanoramaSurface::creator(const QString &key)
         return cv::makePtr<cv::PaniniWarper>(kPaniniA, kPaniniB);
     return cv::makePtr<cv::SphericalWarper>();
 }
+
+cv::Vec3d PanoramaSurface::centre(const QString &key)
+{
+    if (key == QLatin1String("fisheye"))
+        return {0, -1, 0};
+    if (key == QLatin1String("stereographic"))
+        return {0, 1, 0};
+    return {0, 0, 1};
+}

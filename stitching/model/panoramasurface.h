@@ -23,6 +23,11 @@ public:
     static QString defaultKey() { return QStringLiteral("spherical"); }
     // An unknown key gives the default surface's warper.
     static cv::Ptr<cv::WarperCreator> creator(const QString &key);
+    // The direction in the panorama's frame (x right, y down, z ahead) that the
+    // surface lies around: ahead for most; the library's fisheye and stereographic
+    // surfaces draw the rings of latitude as circles, the fisheye about the zenith,
+    // the stereographic about the nadir.
+    static cv::Vec3d centre(const QString &key);
 };
 
 #endif // LUMIVANE_PANORAMASURFACE_H
