@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
     g++ make cmake pkg-config
+    lld                            # links the test programs several times faster
     qtbase5-dev qttools5-dev-tools qttools5-dev
     qt5-image-formats-plugins     # TIFF reading and writing at run time
     qttranslations5-l10n          # the toolkit's own dialogs and key names in the interface language
