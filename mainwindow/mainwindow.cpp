@@ -354,7 +354,7 @@ void MainWindow::updateActions()
     cropAct->setEnabled(hasImage);
     copyAct->setEnabled(hasImage);
     rectTracker->setVisible(hasImage);
-    zoomLabel->setVisible(hasImage);
+    zoomLabel->setVisible(hasImage && !adjusting); // the viewer's zoom, not the preview's
     updateSizeLabel();
     zoomInAct->setEnabled(hasImage);
     zoomOutAct->setEnabled(hasImage);

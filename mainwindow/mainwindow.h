@@ -151,6 +151,7 @@ private:
     void createAdjustToolBar();
     bool canAdjust() const;
     void buildPreview();
+    void updateAdjustStatus();
     void runRenderJob();
     void openProjectFile(const QString &fileName);
     void showOpenedProject();
@@ -252,6 +253,8 @@ private:
     std::optional<AppliedAdjustment> undoStep;
     AdjustPanel *adjustPanel = nullptr;
     PreviewView *previewView = nullptr;
+    QLabel *adjustHintLabel = nullptr;
+    QString messageBeforeAdjusting;
     PanoramaWriter panoramaWriter;
     // The file the shown panorama was last saved to; empty while it never was. The
     // window's title names it.

@@ -11,6 +11,8 @@
 #include "view/recttracker.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QThread>
 #include <QToolBar>
@@ -54,6 +56,29 @@ void MainWindow::createAdjusting()
     });
     connect(adjustPanel, &AdjustPanel::applyRequested, this, &MainWindow::applyAdjustment);
     connect(adjustPanel, &AdjustPanel::cancelRequested, this, &MainWindow::leaveAdjusting);
+
+    // While adjusting, the status bar says what the pointer does and about how
+    // large Apply draws the panorama, in place of the shown panorama's size.
+    adjustHintLabel = new QLabel(this);
+    adjustHintLabel->setContentsMargins(6, 0, 6, 0);
+    adjustHintLabel->hide();
+    statusBar()->addWidget(adjustHintLabel, 1);
+    connect(previewView, &PreviewView::frameChanged, this, &MainWindow::updateAdjustStatus);
+    connect(adjustPanel, &AdjustPanel::straightenToggled, this, &MainWindow::updateAdjustStatus);
+    connect(previewView, &PreviewView::straightened, this, &MainWindow::updateAdjustStatus);
+}
+
+void MainWindow::updateAdjustStatus()
+{
+    if (!adjusting)
+        return;
+    adjustHintLabel->setText(previewView->straightening()
+                                 ? adjustPanel->straightenButton->toolTip()
+                                 : tr("Drag to re-centre, Shift+drag or right-drag to roll"));
+    const QSize size = previewView->appliedSize();
+    sizeLabel->setVisible(!size.isEmpty());
+    sizeLabel->setText(
+        tr("About %1 × %2 pixels when applied").arg(size.width()).arg(size.height()));
 }
 
 void MainWindow::createAdjustToolBar()
@@ -74,6 +99,8 @@ void MainWindow::adjust()
     if (!canAdjust() || stitching())
         return;
     adjusting = true;
+    // The stitch's message comes back when the adjusting ends.
+    messageBeforeAdjusting = statusBar()->currentMessage();
     const PanoramaProjection projection = resultDocument.projection;
     adjustPanel->setProjection(projection);
     adjustPanel->setStraightening(false);
@@ -105,7 +132,9 @@ void MainWindow::buildPreview()
             return;
         previewView->setPreview(*built);
         adjustPanel->setEnabled(true);
-        statusBar()->showMessage(tr("Drag to re-centre; Apply draws the panorama anew."));
+        statusBar()->clearMessage();
+        adjustHintLabel->show();
+        updateAdjustStatus();
     });
     worker->start();
 }
@@ -129,7 +158,11 @@ void MainWindow::leaveAdjusting()
     setCentralWidget(scrollArea);
     scrollArea->show();
     previewView->setPreview(nullptr);
-    statusBar()->clearMessage();
+    adjustHintLabel->hide();
+    if (messageBeforeAdjusting.isEmpty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(messageBeforeAdjusting);
     updateActions();
 }
 

@@ -123,6 +123,10 @@ void MainWindow::rectChanged(const QRect &)
 // rectangle frames less of it.
 void MainWindow::updateSizeLabel()
 {
+    if (adjusting) {
+        updateAdjustStatus();
+        return;
+    }
     const QImage *image = imageViewer->image();
     sizeLabel->setVisible(image != nullptr);
     if (!image)

@@ -122,6 +122,8 @@ public:
     bool maybeSave() { return w->maybeSave(); }
     void centerView() { w->centerView(); }
     QLabel *zoomLabel() const { return w->zoomLabel; }
+    QLabel *sizeLabel() const { return w->sizeLabel; }
+    QLabel *adjustHintLabel() const { return w->adjustHintLabel; }
     void updateActions() { w->updateActions(); }
     void readSettings() { w->readSettings(); }
     void writeSettings() { w->writeSettings(); }

@@ -9,6 +9,7 @@
 #include <QDoubleSpinBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QtTest>
 
 class TestAdjustWindow : public QObject
@@ -20,6 +21,7 @@ private slots:
     void cleanupTestCase();
     void init();
     void leavingWithoutApplyKeepsThePanorama();
+    void statusBarSaysWhatAdjustingDoes();
     void dragTurnsTheView();
     void rollDragTurnsAboutTheCentre_data();
     void rollDragTurnsAboutTheCentre();
@@ -118,6 +120,42 @@ void TestAdjustWindow::leavingWithoutApplyKeepsThePanorama()
     QVERIFY(!t.undoAdjustAct()->isEnabled());
 }
 
+// While adjusting, the status bar says what the pointer does and about how large
+// Apply will draw the panorama, not the shown panorama's size or zoom; leaving
+// brings back what it said before.
+void TestAdjustWindow::statusBarSaysWhatAdjustingDoes()
+{
+    MainWindowTester t(window);
+    window->statusBar()->showMessage("Stitched 3 of 3 photos.");
+    const QString sizeBefore = t.sizeLabel()->text();
+    QVERIFY(t.zoomLabel()->isVisible());
+    QVERIFY(enter());
+    QVERIFY(t.adjustHintLabel()->isVisible());
+    QVERIFY(t.adjustHintLabel()->text().contains("right-drag to roll"));
+    QVERIFY(!t.zoomLabel()->isVisible());
+    const QSize applied = t.previewView()->appliedSize();
+    QCOMPARE(
+        t.sizeLabel()->text(),
+        QString("About %1 × %2 pixels when applied").arg(applied.width()).arg(applied.height()));
+    // The stitch's own surface: about the size the stitch drew.
+    QVERIFY2(std::abs(applied.width() - stitched.width()) <= 0.01 * stitched.width() + 2 &&
+                 std::abs(applied.height() - stitched.height()) <= 0.01 * stitched.height() + 2,
+             qPrintable(QString("%1 x %2 against %3 x %4")
+                            .arg(applied.width())
+                            .arg(applied.height())
+                            .arg(stitched.width())
+                            .arg(stitched.height())));
+    t.adjustPanel()->straightenButton->click();
+    QCOMPARE(t.adjustHintLabel()->text(), t.adjustPanel()->straightenButton->toolTip());
+    t.adjustPanel()->straightenButton->click();
+
+    t.adjustPanel()->cancelButton->click();
+    QVERIFY(!t.adjustHintLabel()->isVisible());
+    QVERIFY(t.zoomLabel()->isVisible());
+    QCOMPARE(t.sizeLabel()->text(), sizeBefore);
+    QCOMPARE(window->statusBar()->currentMessage(), QString("Stitched 3 of 3 photos."));
+}
+
 // A drag to the right brings what was left of the pointer under it: the view
 // turns left, and the yaw box says so.
 void TestAdjustWindow::dragTurnsTheView()
@@ -203,6 +241,8 @@ void TestAdjustWindow::applyDrawsTheAdjustmentAndUndoTakesItBack()
     t.adjustPanel()->yawSpin->setValue(stitchedProjection.yaw + 20);
     t.adjustPanel()->rollSpin->setValue(stitchedProjection.roll + 3);
     const PanoramaProjection chosen = t.previewView()->projection();
+    QTRY_VERIFY(t.previewView()->frame().geometry.projection() == chosen);
+    const QSize predicted = t.previewView()->appliedSize();
     t.adjustPanel()->applyButton->click();
     QElapsedTimer clock;
     clock.start();
@@ -215,6 +255,15 @@ void TestAdjustWindow::applyDrawsTheAdjustmentAndUndoTakesItBack()
     const PhotoStitcher::Result drawn = PhotoStitcher(chosen.surface).render(expected);
     QVERIFY(drawn.outcome == StitchJob::Outcome::Ok);
     QVERIFY(*t.imageViewer()->image() == drawn.panorama);
+    QVERIFY2(std::abs(drawn.panorama.width() - predicted.width()) <=
+                     0.01 * drawn.panorama.width() + 2 &&
+                 std::abs(drawn.panorama.height() - predicted.height()) <=
+                     0.01 * drawn.panorama.height() + 2,
+             qPrintable(QString("%1 x %2 drawn, %3 x %4 said")
+                            .arg(drawn.panorama.width())
+                            .arg(drawn.panorama.height())
+                            .arg(predicted.width())
+                            .arg(predicted.height())));
     QVERIFY(*t.imageViewer()->image() != stitched);
     QVERIFY(window->isWindowModified());
     QVERIFY(t.undoAdjustAct()->isEnabled());

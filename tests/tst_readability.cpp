@@ -6,12 +6,16 @@
 #include "dialogs/qualitydlg.h"
 #include "dialogs/stitcherdlg.h"
 #include "shell/startup.h"
+#include "view/adjustpanel.h"
+#include "view/imageviewer.h"
+#include "view/previewview.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QHeaderView>
@@ -145,6 +149,7 @@ private slots:
     void fileNameCompletion();
     void messageBoxes();
     void ownDialogs();
+    void adjustBar();
 
     void noTextIsCut_data();
     void noTextIsCut();
@@ -344,6 +349,44 @@ void TestReadability::ownDialogs()
     QTRY_VERIFY(surfaces->view()->isVisible());
     checkRows(surfaces->view(), "the surfaces");
     surfaces->hidePopup();
+}
+
+// The adjust bar's angle boxes read as the other fields do, not greyed out, and
+// the preview lies on the viewer's background.
+void TestReadability::adjustBar()
+{
+    AdjustPanel panel;
+    PanoramaProjection projection;
+    projection.yaw = -123.4;
+    projection.pitch = 12.5;
+    projection.roll = 7.0;
+    panel.setProjection(projection);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const QImage shown = panel.grab().toImage();
+    const QRect combo = panel.surfaceCombo->geometry();
+    const QColor field = shown.pixelColor(combo.left() + 3, combo.center().y());
+    for (QDoubleSpinBox *spin : {panel.yawSpin, panel.pitchSpin, panel.rollSpin}) {
+        QVERIFY(spin->isEnabled());
+        const QRect box = spin->geometry().adjusted(2, 2, -2, -2);
+        const double contrast = textContrast(shown, box);
+        QVERIFY2(
+            contrast >= minimumContrast,
+            qPrintable(QString("\"%1\": contrast %2").arg(spin->text()).arg(contrast, 0, 'f', 2)));
+        // The box's own ground, left of its text, is the combo box's.
+        const QColor ground = shown.pixelColor(box.left() + 2, box.center().y());
+        QCOMPARE(ground, field);
+    }
+
+    ImageViewer viewer(nullptr);
+    PreviewView preview;
+    for (QWidget *view : {static_cast<QWidget *>(&viewer), static_cast<QWidget *>(&preview)}) {
+        view->resize(300, 200);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+    }
+    QCOMPARE(preview.grab().toImage().convertToFormat(QImage::Format_RGB32),
+             viewer.grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 void TestReadability::noTextIsCut_data()

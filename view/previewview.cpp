@@ -4,15 +4,12 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOption>
 
 PreviewView::PreviewView(QWidget *parent) : QWidget(parent)
 {
     setMouseTracking(false);
     setCursor(Qt::OpenHandCursor);
-    setAutoFillBackground(true);
-    QPalette dark = palette();
-    dark.setColor(QPalette::Window, Qt::darkGray);
-    setPalette(dark);
 }
 
 void PreviewView::setPreview(std::shared_ptr<const PanoramaPreview> newPreview)
@@ -30,6 +27,7 @@ void PreviewView::setProjection(const PanoramaProjection &projection)
         current =
             preview ? preview->render(pressFrame.reprojected(shown)) : PanoramaPreview::Frame();
         update();
+        emit frameChanged();
         return;
     }
     redraw();
@@ -51,10 +49,17 @@ void PreviewView::redraw()
     if (!preview || preview->isNull() || width() < 2 || height() < 2) {
         current = PanoramaPreview::Frame();
         update();
+        emit frameChanged();
         return;
     }
     current = preview->render(shown, size());
     update();
+    emit frameChanged();
+}
+
+QSize PreviewView::appliedSize() const
+{
+    return preview && current.geometry.isValid() ? preview->fullSize(current.geometry) : QSize();
 }
 
 QPointF PreviewView::rollCentre() const
@@ -75,7 +80,11 @@ cv::Point2d PreviewView::imagePoint(const QPoint &widgetPoint) const
 
 void PreviewView::paintEvent(QPaintEvent *)
 {
+    // The style sheet's background, as the viewer has it.
+    QStyleOption option;
+    option.initFrom(this);
     QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
     if (!current.image.isNull())
         painter.drawImage(imageOrigin(), current.image);
     if (pressed && rolling) {

@@ -34,9 +34,13 @@ public:
     QPoint imageOrigin() const;
     // Where a roll drag turns the panorama about, in widget pixels.
     QPointF rollCentre() const;
+    // About the size Apply would draw the shown frame's panorama at; empty with no frame.
+    QSize appliedSize() const;
 
 signals:
     void projectionEdited(const PanoramaProjection &projection);
+    // A new frame is shown (or none).
+    void frameChanged();
     void straightened();
 
 protected:

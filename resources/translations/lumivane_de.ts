@@ -694,12 +694,16 @@ Möchten Sie es speichern?</translation>
         <translation>Vorschau wird vorbereitet...</translation>
     </message>
     <message>
-        <source>Drag to re-centre; Apply draws the panorama anew.</source>
-        <translation>Zum Neuzentrieren ziehen; Anwenden zeichnet das Panorama neu.</translation>
-    </message>
-    <message>
         <source>Applying the adjustment...</source>
         <translation>Anpassung wird angewendet...</translation>
+    </message>
+    <message>
+        <source>Drag to re-centre, Shift+drag or right-drag to roll</source>
+        <translation>Ziehen zentriert neu, Umschalt+Ziehen oder Ziehen mit der rechten Maustaste rollt</translation>
+    </message>
+    <message>
+        <source>About %1 × %2 pixels when applied</source>
+        <translation>Etwa %1 × %2 Pixel nach dem Anwenden</translation>
     </message>
 </context>
 <context>

@@ -690,12 +690,16 @@ Do you want to save it?</source>
         <translation>プレビューを準備しています...</translation>
     </message>
     <message>
-        <source>Drag to re-centre; Apply draws the panorama anew.</source>
-        <translation>ドラッグで中央を変更します。「適用」でパノラマを描き直します。</translation>
-    </message>
-    <message>
         <source>Applying the adjustment...</source>
         <translation>調整を適用しています...</translation>
+    </message>
+    <message>
+        <source>Drag to re-centre, Shift+drag or right-drag to roll</source>
+        <translation>ドラッグで中央を変更、Shift+ドラッグまたは右ドラッグでロール</translation>
+    </message>
+    <message>
+        <source>About %1 × %2 pixels when applied</source>
+        <translation>適用後は約 %1 × %2 ピクセル</translation>
     </message>
 </context>
 <context>

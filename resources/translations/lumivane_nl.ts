@@ -678,12 +678,16 @@ Wilt u het opslaan?</translation>
         <translation>Voorbeeld wordt voorbereid...</translation>
     </message>
     <message>
-        <source>Drag to re-centre; Apply draws the panorama anew.</source>
-        <translation>Sleep om opnieuw te centreren; Toepassen tekent het panorama opnieuw.</translation>
-    </message>
-    <message>
         <source>Applying the adjustment...</source>
         <translation>Aanpassing wordt toegepast...</translation>
+    </message>
+    <message>
+        <source>Drag to re-centre, Shift+drag or right-drag to roll</source>
+        <translation>Slepen centreert opnieuw, Shift+slepen of slepen met de rechterknop rolt</translation>
+    </message>
+    <message>
+        <source>About %1 × %2 pixels when applied</source>
+        <translation>Ongeveer %1 × %2 pixels na toepassen</translation>
     </message>
 </context>
 <context>

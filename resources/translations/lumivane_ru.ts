@@ -698,12 +698,16 @@ Do you want to save it?</source>
         <translation>Подготовка предпросмотра...</translation>
     </message>
     <message>
-        <source>Drag to re-centre; Apply draws the panorama anew.</source>
-        <translation>Перетащите, чтобы отцентрировать; «Применить» заново строит панораму.</translation>
-    </message>
-    <message>
         <source>Applying the adjustment...</source>
         <translation>Применение настройки...</translation>
+    </message>
+    <message>
+        <source>Drag to re-centre, Shift+drag or right-drag to roll</source>
+        <translation>Перетаскивание меняет центр, Shift+перетаскивание или перетаскивание правой кнопкой задаёт крен</translation>
+    </message>
+    <message>
+        <source>About %1 × %2 pixels when applied</source>
+        <translation>Около %1 × %2 пикс. после применения</translation>
     </message>
 </context>
 <context>

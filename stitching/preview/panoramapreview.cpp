@@ -177,6 +177,15 @@ PanoramaGeometry PanoramaPreview::fit(const PanoramaProjection &projection, QSiz
     return PanoramaGeometry(projection, fullScale * scale, cv::Rect(tl, br));
 }
 
+QSize PanoramaPreview::fullSize(const PanoramaGeometry &frame) const
+{
+    if (!frame.isValid())
+        return QSize();
+    const double grow = alignment().panoramaFocal / alignment().workScale / frame.surfaceScale();
+    const cv::Size size = frame.size();
+    return QSize(int(std::lround(size.width * grow)), int(std::lround(size.height * grow)));
+}
+
 PanoramaPreview::Frame PanoramaPreview::render(const PanoramaProjection &projection,
                                                QSize viewSize) const
 {

@@ -50,6 +50,10 @@ public:
     Frame render(const PanoramaGeometry &frame) const;
     // fit() and render() in one.
     Frame render(const PanoramaProjection &projection, QSize viewSize) const;
+    // About the size the full render gives the frame's panorama: its canvas scaled
+    // to the photos' resolution (the canvas is found from the photos' borders, so
+    // a pixel or two off, and a few more at the preview's rounding).
+    QSize fullSize(const PanoramaGeometry &frame) const;
 
 private:
     const Alignment &alignment() const { return document.alignment; }
