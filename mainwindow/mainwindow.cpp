@@ -303,6 +303,7 @@ void MainWindow::createMenus()
     editMenu->addAction(cropAct);
     editMenu->addAction(adjustAct);
     editMenu->addAction(undoAdjustAct);
+    editMenu->addAction(redoAdjustAct);
     editMenu->addSeparator();
     editMenu->addAction(copyAct);
 
@@ -350,7 +351,8 @@ void MainWindow::updateActions()
     saveAsAct->setEnabled(hasImage);
     saveProjectAct->setEnabled(hasImage && !resultDocument.isNull() && !adjusting);
     adjustAct->setEnabled(canAdjust());
-    undoAdjustAct->setEnabled(undoStep.has_value() && !adjusting);
+    undoAdjustAct->setEnabled(adjustments.canUndo() && !adjusting);
+    redoAdjustAct->setEnabled(adjustments.canRedo() && !adjusting);
     cropAct->setEnabled(hasImage);
     copyAct->setEnabled(hasImage);
     rectTracker->setVisible(hasImage);

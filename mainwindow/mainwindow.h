@@ -1,6 +1,7 @@
 #ifndef LUMIVANE_MAINWINDOW_H
 #define LUMIVANE_MAINWINDOW_H
 
+#include "mainwindow/adjustmenthistory.h"
 #include "photos/imageloader.h"
 #include "photos/panoramawriter.h"
 #include "photos/photometadata.h"
@@ -15,7 +16,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class AboutDlg;
 class AdjustPanel;
@@ -113,6 +113,7 @@ private slots:
     void leaveAdjusting();
     void applyAdjustment();
     void undoAdjustment();
+    void redoAdjustment();
 
 private:
     void createActions();
@@ -152,6 +153,8 @@ private:
     bool canAdjust() const;
     void buildPreview();
     void updateAdjustStatus();
+    AdjustmentHistory::State shownState() const;
+    void showState(const AdjustmentHistory::State &state);
     void runRenderJob();
     void openProjectFile(const QString &fileName);
     void showOpenedProject();
@@ -238,19 +241,10 @@ private:
     // The document an Apply has the worker draw; the worker runs it instead of a stitch.
     PanoramaDocument adjustedDocument;
     bool renderingAdjustment = false;
-    // The panorama as it was before an adjustment was applied, for Undo.
-    struct AppliedAdjustment
-    {
-        PanoramaDocument document;
-        QImage image;
-        QRect cropRect;
-        QPoint origin;
-        bool modified = false;
-        QString documentFile;
-        QVector<int> fates;
-    };
-    AppliedAdjustment pendingUndo;
-    std::optional<AppliedAdjustment> undoStep;
+    // The panorama shown when an adjustment was applied, until the drawing is
+    // back; then the history keeps it for Undo.
+    AdjustmentHistory::State beforeAdjustment;
+    AdjustmentHistory adjustments;
     AdjustPanel *adjustPanel = nullptr;
     PreviewView *previewView = nullptr;
     QLabel *adjustHintLabel = nullptr;
@@ -328,6 +322,7 @@ private:
     QAction *cropAct = nullptr;
     QAction *adjustAct = nullptr;
     QAction *undoAdjustAct = nullptr;
+    QAction *redoAdjustAct = nullptr;
     QAction *addImageAct = nullptr;
     QAction *removeImageAct = nullptr;
     QAction *clearListAct = nullptr;

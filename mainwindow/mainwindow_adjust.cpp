@@ -1,6 +1,6 @@
 // Adjusting the shown panorama: a live preview drawn from its alignment while the
 // surface and orientation change, Apply drawing it at full size on the worker,
-// and Undo taking back the last one applied.
+// and Undo and Redo moving through the adjustments applied.
 
 #include "mainwindow/mainwindow.h"
 #include "stitching/model/orientationedits.h"
@@ -31,6 +31,12 @@ void MainWindow::createAdjusting()
     undoAdjustAct->setShortcuts(QKeySequence::Undo);
     undoAdjustAct->setEnabled(false);
     connect(undoAdjustAct, &QAction::triggered, this, &MainWindow::undoAdjustment);
+    redoAdjustAct =
+        createAction(tr("Redo Adjustment"), tr("Apply again the adjustment last taken back"),
+                     QString(), QString());
+    redoAdjustAct->setShortcuts(QKeySequence::Redo);
+    redoAdjustAct->setEnabled(false);
+    connect(redoAdjustAct, &QAction::triggered, this, &MainWindow::redoAdjustment);
 
     previewView = new PreviewView;
     adjustPanel = new AdjustPanel;
@@ -174,13 +180,7 @@ void MainWindow::applyAdjustment()
     leaveAdjusting();
     if (projection == resultDocument.projection)
         return;
-    pendingUndo.document = resultDocument;
-    pendingUndo.image = *imageViewer->image();
-    pendingUndo.cropRect = cropRect;
-    pendingUndo.origin = shownOrigin;
-    pendingUndo.modified = isWindowModified();
-    pendingUndo.documentFile = documentFile;
-    pendingUndo.fates = stitchFates;
+    beforeAdjustment = shownState();
     adjustedDocument = resultDocument;
     adjustedDocument.projection = projection;
     projectToOpen.clear();
@@ -195,22 +195,41 @@ void MainWindow::runRenderJob()
     PhotoStitcher::Result result = stitcher.render(adjustedDocument);
     // A drawing knows no reasons why photos were left out; the stitch's stay true.
     takeResult(result);
-    stitchFates = pendingUndo.fates;
+    stitchFates = beforeAdjustment.fates;
     if (resultImage && resultDocument.isNull())
         resultDocument = adjustedDocument;
 }
 
 void MainWindow::undoAdjustment()
 {
-    if (!undoStep || stitching() || adjusting)
+    if (!adjustments.canUndo() || stitching() || adjusting)
         return;
-    resultDocument = undoStep->document;
-    imageViewer->setImage(new QImage(undoStep->image));
-    cropRect = undoStep->cropRect;
-    shownOrigin = undoStep->origin;
-    stitchFates = undoStep->fates;
-    documentFile = undoStep->documentFile;
-    undoStep.reset();
+    showState(adjustments.undo(shownState()));
+}
+
+void MainWindow::redoAdjustment()
+{
+    if (!adjustments.canRedo() || stitching() || adjusting)
+        return;
+    showState(adjustments.redo(shownState()));
+}
+
+// The panorama as shown now, with its frame (the user may have cropped it).
+AdjustmentHistory::State MainWindow::shownState() const
+{
+    return {resultDocument, *imageViewer->image(), cropRect,
+            shownOrigin,    documentFile,          stitchFates};
+}
+
+// Another panorama than the one saved, whichever way the history went.
+void MainWindow::showState(const AdjustmentHistory::State &state)
+{
+    resultDocument = state.document;
+    imageViewer->setImage(new QImage(state.image));
+    cropRect = state.cropRect;
+    shownOrigin = state.origin;
+    stitchFates = state.fates;
+    documentFile = state.documentFile;
     panoramaWriter.forget();
     unsavedCut = FramedCut();
     zoomToFit();

@@ -153,7 +153,7 @@ void MainWindow::closeImage()
     imageViewer->setImage(nullptr);
     // The alignment goes with its panorama: what is saved as a project is what is shown.
     resultDocument = PanoramaDocument();
-    undoStep.reset();
+    adjustments.clear();
     panoramaWriter.forget();
     unsavedCut = FramedCut();
     setCurrentFile(QString());

@@ -110,14 +110,14 @@ void MainWindow::stitchingFinished()
         resultMetadata = PhotoMetadata::fromFile(resultSourceFile);
         discardStashedResult();
         // Undo takes back an adjustment, never a new panorama.
-        if (renderingAdjustment)
-            undoStep = pendingUndo;
-        else
-            undoStep.reset();
+        if (!renderingAdjustment)
+            adjustments.clear();
         if (!projectToOpen.isEmpty())
             showOpenedProject();
         else
             showNewResult();
+        if (renderingAdjustment)
+            adjustments.applied(beforeAdjustment, shownState());
     } else {
         openedProject = ProjectOpener::Opened();
         restored = restoreStashedResult();
@@ -134,7 +134,7 @@ void MainWindow::stitchingFinished()
         restoreZoomActions();
     stitchRunning = false;
     renderingAdjustment = false;
-    pendingUndo = AppliedAdjustment();
+    beforeAdjustment = AdjustmentHistory::State();
     stitchClock->stop();
     progressDlg->reset();
     if (closeAfterStitch) {

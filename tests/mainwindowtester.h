@@ -69,6 +69,7 @@ public:
     QAction *openProjectAct() const { return w->openProjectAct; }
     QAction *adjustAct() const { return w->adjustAct; }
     QAction *undoAdjustAct() const { return w->undoAdjustAct; }
+    QAction *redoAdjustAct() const { return w->redoAdjustAct; }
     AdjustPanel *adjustPanel() const { return w->adjustPanel; }
     PreviewView *previewView() const { return w->previewView; }
     bool adjusting() const { return w->adjusting; }

@@ -12,6 +12,8 @@
 #include <QStatusBar>
 #include <QtTest>
 
+#include <functional>
+
 class TestAdjustWindow : public QObject
 {
     Q_OBJECT
@@ -27,10 +29,13 @@ private slots:
     void rollDragTurnsAboutTheCentre();
     void straightenLineLevelsTheView();
     void applyDrawsTheAdjustmentAndUndoTakesItBack();
+    void undoAndRedoWalkSeveralAdjustments();
 
 private:
     // Enters the adjust mode and waits for the preview.
     bool enter();
+    // Enters, makes the change, applies it and waits for the drawing.
+    QImage apply(const std::function<void(AdjustPanel *)> &change);
     void drag(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton,
               Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
@@ -273,6 +278,62 @@ void TestAdjustWindow::applyDrawsTheAdjustmentAndUndoTakesItBack()
     QCOMPARE(t.cropRect(), stitchedCrop);
     QVERIFY(t.resultDocument().projection == stitchedProjection);
     QVERIFY(!t.undoAdjustAct()->isEnabled());
+    QVERIFY(t.redoAdjustAct()->isEnabled());
+}
+
+QImage TestAdjustWindow::apply(const std::function<void(AdjustPanel *)> &change)
+{
+    MainWindowTester t(window);
+    if (!enter())
+        return QImage();
+    change(t.adjustPanel());
+    t.adjustPanel()->applyButton->click();
+    QElapsedTimer clock;
+    clock.start();
+    while ((t.stitching() || t.stitcherThread()->isRunning()) && clock.elapsed() < 120000)
+        QTest::qWait(10);
+    return t.stitching() ? QImage() : *t.imageViewer()->image();
+}
+
+// Several adjustments: Undo goes back through each to the stitch, Redo forward
+// again (the standard keys), and an adjustment applied after an Undo drops what
+// could have been redone. The frame the user set comes back with its panorama.
+void TestAdjustWindow::undoAndRedoWalkSeveralAdjustments()
+{
+    MainWindowTester t(window);
+    QVERIFY(
+        t.redoAdjustAct()->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
+    const QImage panini = apply([](AdjustPanel *panel) {
+        panel->surfaceCombo->setCurrentIndex(panel->surfaceCombo->findData("panini"));
+    });
+    QVERIFY(!panini.isNull() && panini != stitched);
+    QVERIFY(!t.redoAdjustAct()->isEnabled());
+    const QRect paniniCrop = t.cropRect().adjusted(3, 2, -4, -1);
+    t.cropRect() = paniniCrop;
+    const QImage turned = apply([](AdjustPanel *panel) { panel->turnRightButton->click(); });
+    QVERIFY(!turned.isNull() && turned != panini);
+    QCOMPARE(turned.width(), panini.height());
+
+    const auto shown = [&] { return *t.imageViewer()->image(); };
+    t.undoAdjustAct()->trigger();
+    QVERIFY(shown() == panini);
+    QCOMPARE(t.cropRect(), paniniCrop);
+    QCOMPARE(t.resultDocument().projection.surface, QString("panini"));
+    t.undoAdjustAct()->trigger();
+    QVERIFY(shown() == stitched);
+    QVERIFY(!t.undoAdjustAct()->isEnabled());
+    t.redoAdjustAct()->trigger();
+    QVERIFY(shown() == panini);
+    t.redoAdjustAct()->trigger();
+    QVERIFY(shown() == turned);
+    QCOMPARE(t.resultDocument().projection.quarterTurns, (stitchedProjection.quarterTurns + 1) % 4);
+    QVERIFY(!t.redoAdjustAct()->isEnabled());
+    QVERIFY(window->isWindowModified());
+
+    t.undoAdjustAct()->trigger();
+    t.undoAdjustAct()->trigger();
+    QVERIFY(shown() == stitched);
+    QCOMPARE(t.cropRect(), stitchedCrop);
 }
 
 QTEST_MAIN(TestAdjustWindow)

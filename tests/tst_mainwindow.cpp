@@ -207,11 +207,12 @@ void TestMainWindow::menus_data()
         << 0 << "File"
         << QStringList{
                "Open Project...", "Save Project...", "|", "Save As...", "|", "Close", "Exit"};
-    QTest::newRow("edit")
-        << 1 << "Edit"
-        << QStringList{
-               "Add Images", "Remove Selected Image", "Clear List",      "|", "Stitch",
-               "Crop",       "Adjust Panorama",       "Undo Adjustment", "|", "Copy to Clipboard"};
+    QTest::newRow("edit") << 1 << "Edit" << QStringList{"Add Images",       "Remove Selected Image",
+                                                        "Clear List",       "|",
+                                                        "Stitch",           "Crop",
+                                                        "Adjust Panorama",  "Undo Adjustment",
+                                                        "Redo Adjustment",  "|",
+                                                        "Copy to Clipboard"};
     QTest::newRow("view") << 2 << "View"
                           << QStringList{"Zoom In", "Zoom Out", "Normal View", "|", "Zoom to Fit"};
     QTest::newRow("help") << 4 << "Help" << QStringList{"About", "Help"};

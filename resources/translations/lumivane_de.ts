@@ -705,6 +705,14 @@ Möchten Sie es speichern?</translation>
         <source>About %1 × %2 pixels when applied</source>
         <translation>Etwa %1 × %2 Pixel nach dem Anwenden</translation>
     </message>
+    <message>
+        <source>Redo Adjustment</source>
+        <translation>Anpassung wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Apply again the adjustment last taken back</source>
+        <translation>Die zuletzt zurückgenommene Anpassung erneut anwenden</translation>
+    </message>
 </context>
 <context>
     <name>PhotoListDelegate</name>

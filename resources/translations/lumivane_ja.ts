@@ -701,6 +701,14 @@ Do you want to save it?</source>
         <source>About %1 × %2 pixels when applied</source>
         <translation>適用後は約 %1 × %2 ピクセル</translation>
     </message>
+    <message>
+        <source>Redo Adjustment</source>
+        <translation>調整をやり直す</translation>
+    </message>
+    <message>
+        <source>Apply again the adjustment last taken back</source>
+        <translation>最後に取り消した調整をもう一度適用します</translation>
+    </message>
 </context>
 <context>
     <name>PhotoListDelegate</name>

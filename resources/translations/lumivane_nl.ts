@@ -689,6 +689,14 @@ Wilt u het opslaan?</translation>
         <source>About %1 × %2 pixels when applied</source>
         <translation>Ongeveer %1 × %2 pixels na toepassen</translation>
     </message>
+    <message>
+        <source>Redo Adjustment</source>
+        <translation>Aanpassing opnieuw uitvoeren</translation>
+    </message>
+    <message>
+        <source>Apply again the adjustment last taken back</source>
+        <translation>De laatst teruggenomen aanpassing opnieuw toepassen</translation>
+    </message>
 </context>
 <context>
     <name>PhotoListDelegate</name>

@@ -709,6 +709,14 @@ Do you want to save it?</source>
         <source>About %1 × %2 pixels when applied</source>
         <translation>Около %1 × %2 пикс. после применения</translation>
     </message>
+    <message>
+        <source>Redo Adjustment</source>
+        <translation>Повторить настройку</translation>
+    </message>
+    <message>
+        <source>Apply again the adjustment last taken back</source>
+        <translation>Снова применить последнюю отменённую настройку</translation>
+    </message>
 </context>
 <context>
     <name>PhotoListDelegate</name>
