@@ -233,6 +233,8 @@ int main(int argc, char *argv[])
         {"compose-workers", "Photos composed at once (0: one per core, up to 4).", "count", "0"});
     parser.addOption({"estimate-only", "Stop after the cameras are estimated."});
     parser.addOption({"no-second-look", "Give photos left out no second look."});
+    parser.addOption({"whole-at-the-back",
+                      "Warp photos across a 360-degree panorama's back whole, not as two ends."});
     parser.addOption({"save", "Write the panorama to this file.", "file"});
     parser.addOption({"no-exif-focal", "Let the library estimate every focal length."});
     parser.addOption({"trace", "Print each progress value with time and resident size."});
@@ -271,6 +273,7 @@ int main(int argc, char *argv[])
     job.setComposeWorkers(parser.value("compose-workers").toInt());
     job.setEstimateOnly(parser.isSet("estimate-only"));
     job.setSecondLook(!parser.isSet("no-second-look"));
+    job.setSplitAtTheBack(!parser.isSet("whole-at-the-back"));
     QElapsedTimer runClock;
     runClock.start();
     if (parser.isSet("trace")) {

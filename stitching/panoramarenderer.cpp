@@ -1,6 +1,7 @@
 #include "stitching/panoramarenderer.h"
 
 #include "stitching/composition/compositor.h"
+#include "stitching/composition/matsink.h"
 #include "stitching/composition/memorybudget.h"
 #include "stitching/composition/seamsearch.h"
 #include "stitching/model/panoramasurface.h"
@@ -43,9 +44,8 @@ PanoramaRenderer::PanoramaRenderer(const Alignment &alignment, const PanoramaPro
 
 PanoramaRenderer::Plan PanoramaRenderer::plan() const
 {
-    const cv::Ptr<cv::WarperCreator> surface = PanoramaSurface::creator(projection.surface);
     const auto estimateAt = [&](double seamScale) {
-        return MemoryBudget::estimate(surface, oriented.cameras, oriented.lenses,
+        return MemoryBudget::estimate(projection.surface, oriented.cameras, oriented.lenses,
                                       oriented.panoramaFocal, oriented.sizes, oriented.workScale,
                                       seamScale, memoryBudget);
     };
@@ -61,13 +61,14 @@ PanoramaRenderer::Plan PanoramaRenderer::plan() const
     plan.verdict = verdictOf(estimate.verdict);
     plan.canvas = estimate.panoramaSize;
     plan.composeBytes = estimate.composeBytes;
+    plan.tile = forcedTile;
     return plan;
 }
 
-void PanoramaRenderer::render(std::vector<cv::Mat> &photos, const Plan &plan, cv::Mat &pano,
-                              cv::Mat &mask, StitchProgress &progress) const
+// Photos left out of the panorama are not needed any more; below full scale the
+// others are drawn from smaller copies.
+void PanoramaRenderer::prepare(std::vector<cv::Mat> &photos, StitchProgress &progress) const
 {
-    // Photos left out of the panorama are not needed any more.
     std::vector<bool> used(photos.size(), false);
     for (int index : oriented.indices)
         used[size_t(index)] = true;
@@ -79,14 +80,46 @@ void PanoramaRenderer::render(std::vector<cv::Mat> &photos, const Plan &plan, cv
         cv::Mat &photo = photos[size_t(oriented.indices[k])];
         cv::resize(photo, photo, oriented.sizes[k], 0, 0, cv::INTER_AREA);
     }
-    Compositor compositor(PanoramaSurface::creator(projection.surface), plan.seamScale);
+}
+
+Compositor PanoramaRenderer::compositorFor(const Plan &plan) const
+{
+    Compositor compositor(projection.surface, plan.seamScale);
     if (workers > 0)
         compositor.setWorkers(workers);
-    compositor.compose(photos, oriented, pano, mask, progress);
+    compositor.setSplitAtTheBack(splitAtTheBack);
+    return compositor;
+}
+
+void PanoramaRenderer::render(std::vector<cv::Mat> &photos, const Plan &plan, cv::Mat &pano,
+                              cv::Mat &mask, StitchProgress &progress) const
+{
+    if (!plan.tile.empty()) {
+        MatSink sink;
+        render(photos, plan, sink, progress);
+        pano = sink.pano;
+        mask = sink.mask;
+        return;
+    }
+    prepare(photos, progress);
+    compositorFor(plan).compose(photos, oriented, pano, mask, progress);
     if (projection.quarterTurns == 0 || pano.empty())
         return;
     const cv::RotateFlags turn[] = {cv::ROTATE_90_CLOCKWISE, cv::ROTATE_180,
                                     cv::ROTATE_90_COUNTERCLOCKWISE};
     cv::rotate(pano, pano, turn[projection.quarterTurns - 1]);
     cv::rotate(mask, mask, turn[projection.quarterTurns - 1]);
+}
+
+bool PanoramaRenderer::render(std::vector<cv::Mat> &photos, const Plan &plan, PanoramaSink &sink,
+                              StitchProgress &progress) const
+{
+    if (plan.tile.empty()) {
+        cv::Mat pano, mask;
+        render(photos, plan, pano, mask, progress);
+        return sink.begin(pano.size()) && sink.write(cv::Point(), pano, mask);
+    }
+    prepare(photos, progress);
+    return compositorFor(plan).composeTiles(photos, oriented, plan.tile, projection.quarterTurns,
+                                            sink, progress);
 }

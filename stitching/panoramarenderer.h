@@ -10,6 +10,8 @@
 
 #include <vector>
 
+class Compositor;
+class PanoramaSink;
 class StitchProgress;
 
 // An alignment drawn on a surface: the joined photos warped with the projection's
@@ -36,6 +38,9 @@ public:
         cv::Size canvas; // before the quarter turns
         qint64 composeBytes = 0;
         double seamScale = 1; // relative to the photos as drawn
+        // Empty: the whole panorama is blended in memory at once; otherwise a tile of
+        // this size at a time, to the same pixels.
+        cv::Size tile;
     };
 
     PanoramaRenderer(const Alignment &alignment, const PanoramaProjection &projection,
@@ -45,6 +50,10 @@ public:
     void setMemoryBudget(qint64 bytes) { memoryBudget = bytes; }
     // Photos composed at once; 0 lets the compositor choose from the cores.
     void setWorkers(int count) { workers = count; }
+    // See Compositor::setSplitAtTheBack.
+    void setSplitAtTheBack(bool split) { splitAtTheBack = split; }
+    // Blends a tile of this size at a time, whatever the memory (tests, benchmarks).
+    void setTileSize(cv::Size size) { forcedTile = size; }
 
     Plan plan() const;
 
@@ -53,16 +62,25 @@ public:
     // progress's seam and blending stages are used with the bands the caller set.
     void render(std::vector<cv::Mat> &photos, const Plan &plan, cv::Mat &pano, cv::Mat &mask,
                 StitchProgress &progress) const;
+    // The same into a sink, a tile at a time where the plan says so (otherwise as one
+    // tile); false when the sink refused a tile.
+    bool render(std::vector<cv::Mat> &photos, const Plan &plan, PanoramaSink &sink,
+                StitchProgress &progress) const;
 
     // The alignment as this renderer draws it: cameras oriented, at its scale.
     const Alignment &drawn() const { return oriented; }
 
 private:
+    void prepare(std::vector<cv::Mat> &photos, StitchProgress &progress) const;
+    Compositor compositorFor(const Plan &plan) const;
+
     Alignment oriented;
     PanoramaProjection projection;
     double scale;
     qint64 memoryBudget = 0;
     int workers = 0;
+    bool splitAtTheBack = true;
+    cv::Size forcedTile;
 };
 
 #endif // LUMIVANE_PANORAMARENDERER_H

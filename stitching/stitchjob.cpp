@@ -356,6 +356,7 @@ StitchJob::Outcome StitchJob::renderStages(std::vector<cv::Mat> &photos, const A
     PanoramaRenderer renderer(alignment, drawnWith, scale);
     renderer.setMemoryBudget(memoryBudget);
     renderer.setWorkers(composeWorkers);
+    renderer.setSplitAtTheBack(splitAtTheBack);
     const PanoramaRenderer::Plan plan = renderer.plan();
     panoramaSize = drawnWith.quarterTurns % 2 == 1 ? cv::Size(plan.canvas.height, plan.canvas.width)
                                                    : plan.canvas;

@@ -76,6 +76,8 @@ public:
     void setSecondLook(bool enabled) { secondLook = enabled; }
     // Photos composed at once; 0 lets the compositor choose from the cores.
     void setComposeWorkers(int count) { composeWorkers = count; }
+    // See Compositor::setSplitAtTheBack (benchmarks).
+    void setSplitAtTheBack(bool split) { splitAtTheBack = split; }
     // Memory the composition may use; 0 (the default) means what the system has free.
     void setMemoryBudget(qint64 bytes) { memoryBudget = bytes; }
     // The focal length in pixels of each image given to run() (0: unknown), as the
@@ -140,6 +142,7 @@ private:
     bool parallelFeatures = true;
     bool secondLook = true;
     int composeWorkers = 0;
+    bool splitAtTheBack = true;
     qint64 memoryBudget = 0;
     bool estimateOnly = false;
     std::vector<double> focalLengths;

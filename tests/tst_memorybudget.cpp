@@ -48,6 +48,7 @@ class TestMemoryBudget : public QObject
 private slots:
     void verdicts_data();
     void verdicts();
+    void photoAcrossTheBackCountsAsItsEnds();
 };
 
 void TestMemoryBudget::verdicts_data()
@@ -88,8 +89,8 @@ void TestMemoryBudget::verdicts()
     const std::vector<cv::detail::CameraParams> cameras = twoCameras(yaw);
     const std::vector<LensModel> lenses(cameras.size(), LensModel(k1, 0));
     const std::vector<cv::Size> sizes(cameras.size(), kPhoto);
-    const MemoryBudget::Estimate estimate = MemoryBudget::estimate(
-        surfaceFor(surface), cameras, lenses, kFocal, sizes, 1.0, 0.3, budget);
+    const MemoryBudget::Estimate estimate =
+        MemoryBudget::estimate(surface, cameras, lenses, kFocal, sizes, 1.0, 0.3, budget);
     QCOMPARE(estimate.verdict, verdict);
     if (verdict == MemoryBudget::Verdict::TooLarge) {
         QVERIFY(estimate.panoramaSize.empty());
@@ -111,3 +112,33 @@ void TestMemoryBudget::verdicts()
 
 QTEST_GUILESS_MAIN(TestMemoryBudget)
 #include "tst_memorybudget.moc"
+
+// A photo across the back of a sphere is warped as its two ends, so it costs about
+// what it costs anywhere else: six photos 30 degrees apart, turned so that the back
+// falls between two of them and then through the middle of one.
+void TestMemoryBudget::photoAcrossTheBackCountsAsItsEnds()
+{
+    const auto arc = [](double first) {
+        std::vector<cv::detail::CameraParams> cameras = twoCameras(0);
+        cameras.resize(6, cameras.front());
+        for (size_t i = 0; i < cameras.size(); ++i) {
+            cv::Mat R;
+            cv::Rodrigues(cv::Vec3d(0, (first + 30.0 * double(i)) * CV_PI / 180, 0), R);
+            R.convertTo(cameras[i].R, CV_32F);
+        }
+        return cameras;
+    };
+    const std::vector<cv::Size> sizes(6, kPhoto);
+    const qint64 plenty = qint64(1) << 40;
+    const MemoryBudget::Estimate clear =
+        MemoryBudget::estimate("spherical", arc(-75), {}, kFocal, sizes, 1.0, 0.3, plenty);
+    const MemoryBudget::Estimate across =
+        MemoryBudget::estimate("spherical", arc(120), {}, kFocal, sizes, 1.0, 0.3, plenty);
+    QCOMPARE(clear.verdict, MemoryBudget::Verdict::Fits);
+    QCOMPARE(across.verdict, MemoryBudget::Verdict::Fits);
+    // Across the back the panorama spans the whole circle, but no photo is warped
+    // across it: a photo as wide as the panorama would double the cost.
+    QVERIFY(across.panoramaSize.width > 1.5 * clear.panoramaSize.width);
+    QVERIFY2(across.composeBytes < 2 * clear.composeBytes,
+             qPrintable(QString("%1 %2").arg(across.composeBytes).arg(clear.composeBytes)));
+}

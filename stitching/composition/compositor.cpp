@@ -1,8 +1,10 @@
 #include "stitching/composition/compositor.h"
 
+#include "stitching/composition/blendsteps.h"
 #include "stitching/composition/exposuregains.h"
 #include "stitching/composition/seamsearch.h"
 #include "stitching/model/lenswarp.h"
+#include "stitching/model/surfacewarp.h"
 #include "stitching/stitchprogress.h"
 #include "stitching/workmeter.h"
 
@@ -21,78 +23,88 @@
 
 namespace {
 
-constexpr int kBlendBands = 5;
-constexpr int kGainBlock = 32;
+using namespace BlendSteps;
 
-// What each step of blending costs per pixel, relative to warping one pixel, as
-// measured on boat: clearing the panorama's pyramid; the warp (maps, lens, remap of
-// photo and mask) over the warped rectangle; evening out the exposure and the
-// 16-bit copy; the seam mask; the bands over the photo's rectangle in the pyramid;
-// summing them in; and the final blend over the whole pyramid. The progress bar
-// moves by this work, not by photos: on makerspace the two photos across the
-// 360-degree wrap are half of it. Fresh memory makes the first steps slower than the
-// rest and the machine's other work slows any step, so the costs are only a guide;
-// the bar's estimates of steps under way follow the pace the stage really has.
-constexpr double kSetupCost = 0.9;
-constexpr double kWarpCost = 1.0;
-constexpr double kGainCost = 0.07;
-constexpr double kMaskCost = 0.005;
-constexpr double kBandCost = 0.55;
-constexpr double kSumCost = 0.08;
-constexpr double kFinalCost = 0.6;
+} // namespace
 
-// The kinds of step, each with a pace of its own in the bar's estimates.
-enum StepKind
+SurfaceWarp::Camera Compositor::cameraOf(const Alignment &alignment, size_t i, cv::Size size,
+                                         double aspect)
 {
-    kSetupStep,
-    kWarpStep,
-    kGainStep,
-    kMaskStep,
-    kBandStep,
-    kSumStep,
-    kFinalStep
-};
+    return {size, LensWarp::scaledK(alignment.cameras[i], aspect), alignment.cameras[i].R,
+            alignment.lens(i)};
+}
 
-// How often the bar is moved by an estimate of the steps under way.
-constexpr std::chrono::milliseconds kTick(25);
+namespace {
 
-double pixels(cv::Size size)
+// The size cv::resize gives a photo scaled by the factor.
+cv::Size scaledSize(cv::Size size, double factor)
 {
-    return double(size.width) * double(size.height);
+    return {cv::saturate_cast<int>(size.width * factor),
+            cv::saturate_cast<int>(size.height * factor)};
+}
+
+// A piece's rectangle at the seams' scale: its edges scaled, but those it shares
+// with the whole photo's rectangle taken from the whole rectangle at that scale, so
+// that a photo in one piece is seamed exactly as it always was.
+cv::Rect seamRectOf(const cv::Rect &piece, const cv::Rect &whole, const cv::Rect &seamWhole,
+                    double ratio)
+{
+    const auto edge = [ratio](int full, int wholeFull, int wholeSeam, bool low) {
+        if (full == wholeFull)
+            return wholeSeam;
+        return low ? int(std::floor(full * ratio)) : int(std::ceil(full * ratio));
+    };
+    const cv::Point tl(edge(piece.x, whole.x, seamWhole.x, true),
+                       edge(piece.y, whole.y, seamWhole.y, true));
+    const cv::Point br(edge(piece.br().x, whole.br().x, seamWhole.br().x, false),
+                       edge(piece.br().y, whole.br().y, seamWhole.br().y, false));
+    return cv::Rect(tl, br) & seamWhole;
 }
 
 } // namespace
 
-// The seam masks and the exposure gains both come from the photos warped at the
-// small seam scale; composition scales them up to each photo's full warp.
-struct Compositor::SeamData
-{
-    std::vector<cv::Mat> gains; // per photo, one per block
-    std::vector<cv::UMat> masks;
-    // What warping took per unit of work at the seam scale: blending's first guess
-    // of its pace, before any of its own steps has finished.
-    double secondsPerUnit = 0;
-};
-
-Compositor::Compositor(cv::Ptr<cv::WarperCreator> surface, double seamScale)
-    : surface(std::move(surface)), seamScale(seamScale), workers(defaultWorkers())
+Compositor::Compositor(const QString &surface, double seamScale)
+    : surface(surface), seamScale(seamScale), workers(defaultWorkers())
 {}
 
 void Compositor::compose(std::vector<cv::Mat> &photos, const Alignment &alignment, cv::Mat &pano,
                          cv::Mat &mask, StitchProgress &progress) const
 {
-    SeamData seams = findSeams(photos, alignment, progress);
-    blend(photos, alignment, seams, pano, mask, progress);
+    const Layout pieces = layout(photos, alignment);
+    SeamData seams = findSeams(photos, alignment, pieces, progress);
+    blend(photos, alignment, pieces, seams, pano, mask, progress);
+}
+
+Compositor::Layout Compositor::layout(const std::vector<cv::Mat> &photos,
+                                      const Alignment &alignment) const
+{
+    const double aspect = 1.0 / alignment.workScale;
+    const SurfaceWarp full(surface, float(alignment.panoramaFocal * aspect));
+    const SurfaceWarp small(surface, float(alignment.panoramaFocal * aspect * seamScale));
+    Layout result;
+    for (size_t i = 0; i < alignment.cameras.size(); ++i) {
+        const cv::Size size = photos[size_t(alignment.indices[i])].size();
+        const SurfaceWarp::Camera camera = cameraOf(alignment, i, size, aspect);
+        const cv::Rect whole = full.roi(camera);
+        const std::vector<cv::Rect> rects =
+            splitAtTheBack ? full.pieces(camera) : std::vector<cv::Rect>{whole};
+        const cv::Rect seamWhole =
+            small.roi(cameraOf(alignment, i, scaledSize(size, seamScale), aspect * seamScale));
+        for (const cv::Rect &rect : rects)
+            result.pieces.push_back({i, rect, seamRectOf(rect, whole, seamWhole, seamScale)});
+        result.wholes.push_back(whole);
+        result.piecesOf.push_back(int(rects.size()));
+    }
+    return result;
 }
 
 Compositor::SeamData Compositor::findSeams(const std::vector<cv::Mat> &photos,
-                                           const Alignment &alignment,
+                                           const Alignment &alignment, const Layout &layout,
                                            StitchProgress &progress) const
 {
-    const size_t n = alignment.cameras.size();
+    const size_t n = layout.pieces.size();
     const double aspect = seamScale / alignment.workScale;
-    cv::Ptr<cv::detail::RotationWarper> warper =
-        surface->create(static_cast<float>(alignment.panoramaFocal * aspect));
+    const SurfaceWarp warp(surface, float(alignment.panoramaFocal * aspect));
     std::vector<cv::Point> corners(n);
     std::vector<cv::UMat> warped(n);
     SeamData seams;
@@ -100,18 +112,19 @@ Compositor::SeamData Compositor::findSeams(const std::vector<cv::Mat> &photos,
     QElapsedTimer warping;
     warping.start();
     double warpedPixels = 0;
-    for (size_t i = 0; i < n; ++i) {
+    cv::Mat small;
+    for (size_t p = 0; p < n; ++p) {
         progress.checkpoint();
-        cv::UMat small;
-        cv::resize(photos[size_t(alignment.indices[i])], small, cv::Size(), seamScale, seamScale,
-                   cv::INTER_LINEAR_EXACT);
-        const cv::Mat K = LensWarp::scaledK(alignment.cameras[i], aspect);
-        const cv::Mat &R = alignment.cameras[i].R;
-        corners[i] =
-            LensWarp::warpWithMask(*warper, small, K, R, alignment.lens(i), cv::INTER_LINEAR,
-                                   cv::BORDER_REFLECT, warped[i], seams.masks[i]);
-        warpedPixels += pixels(warped[i].size());
+        const Piece &piece = layout.pieces[p];
+        const cv::Mat &photo = photos[size_t(alignment.indices[piece.photo])];
+        if (p == 0 || layout.pieces[p - 1].photo != piece.photo)
+            cv::resize(photo, small, cv::Size(), seamScale, seamScale, cv::INTER_LINEAR_EXACT);
+        warp.warp(cameraOf(alignment, piece.photo, small.size(), aspect), small, piece.seam,
+                  cv::INTER_LINEAR, cv::BORDER_REFLECT, warped[p], seams.masks[p]);
+        corners[p] = piece.seam.tl();
+        warpedPixels += pixels(warped[p].size());
     }
+    small.release();
     if (warpedPixels > 0)
         seams.secondsPerUnit = double(warping.nsecsElapsed()) / 1e9 / (kWarpCost * warpedPixels);
 
@@ -141,44 +154,44 @@ void Compositor::setWorkers(int count)
     workers = std::max(1, count);
 }
 
-// One photo warped at full size, its exposure evened out and its seam mask applied,
-// turned into bands. Runs on a worker thread: it owns its warper, and touches only
-// this photo and its seam mask; the photo is let go once warped. A cancel stops it
-// between steps (the exception reaches the summing loop through the future), so
-// Cancel never waits for a whole photo. Warping and the exposure gains take the
-// most memory per pixel of all the steps (the warp maps, then the warped photo
-// beside its 16-bit copy), so one worker at a time does them, under warping, while
-// the others build bands: two photos at that peak at once would cost more memory
-// than a second worker saves time.
-PyramidBlender::Contribution Compositor::contribution(cv::Mat &photo, const Alignment &alignment,
-                                                      size_t i, const cv::Rect &roi,
-                                                      const PhotoSteps &steps, SeamData &seams,
-                                                      const PyramidBlender &blender,
-                                                      std::mutex &warping, WorkMeter &meter,
-                                                      const StitchProgress &progress) const
+// One piece of a photo warped at full size, its exposure evened out and its seam
+// mask applied, turned into bands. Runs on a worker thread: it owns its warp, and
+// touches only this piece's photo and seam mask; the photo is let go once its last
+// piece is warped. A cancel stops it between steps (the exception reaches the
+// summing loop through the future), so Cancel never waits for a whole photo.
+// Warping and the exposure gains take the most memory per pixel of all the steps
+// (the warp maps, then the warped photo beside its 16-bit copy), so one worker at a
+// time does them, under warping, while the others build bands: two photos at that
+// peak at once would cost more memory than a second worker saves time.
+PyramidBlender::Contribution
+Compositor::contribution(std::vector<cv::Mat> &photos, const Alignment &alignment, size_t p,
+                         const Layout &layout, std::vector<int> &piecesLeft,
+                         const PhotoSteps &steps, SeamData &seams, const PyramidBlender &blender,
+                         std::mutex &warping, WorkMeter &meter,
+                         const StitchProgress &progress) const
 {
+    const Piece &piece = layout.pieces[p];
     const double aspect = 1.0 / alignment.workScale;
-    cv::Ptr<cv::detail::RotationWarper> warper =
-        surface->create(static_cast<float>(alignment.panoramaFocal * aspect));
-    const cv::Mat K = LensWarp::scaledK(alignment.cameras[i], aspect);
-    const cv::Mat &R = alignment.cameras[i].R;
+    const SurfaceWarp warp(surface, float(alignment.panoramaFocal * aspect));
     cv::UMat warpedMask, warped16;
     {
         const std::lock_guard<std::mutex> lock(warping);
         progress.checkpoint();
         WorkMeter::Step step = meter.start(steps.warp, kWarpStep);
+        cv::Mat &photo = photos[size_t(alignment.indices[piece.photo])];
         cv::UMat warped;
-        LensWarp::warpWithMask(*warper, photo, K, R, alignment.lens(i), cv::INTER_LINEAR,
-                               cv::BORDER_REFLECT, warped, warpedMask, [&](double done) {
-                                   progress.checkpoint();
-                                   meter.advance(step, done);
-                               });
-        photo.release(); // no other worker touches this photo
+        warp.warp(cameraOf(alignment, piece.photo, photo.size(), aspect), photo, piece.full,
+                  cv::INTER_LINEAR, cv::BORDER_REFLECT, warped, warpedMask, [&](double done) {
+                      progress.checkpoint();
+                      meter.advance(step, done);
+                  });
+        // Only workers holding warping touch the photo and its count.
+        if (--piecesLeft[piece.photo] == 0)
+            photo.release();
         meter.finish(step);
         progress.checkpoint();
         step = meter.start(steps.gains, kGainStep);
-        ExposureGains::apply(seams.gains[i], warped);
-        warped.convertTo(warped16, CV_16S);
+        evenOut(seams.gains[p], piece, piece.full, warped, warped16);
         meter.finish(step);
     }
     progress.checkpoint();
@@ -187,34 +200,51 @@ PyramidBlender::Contribution Compositor::contribution(cv::Mat &photo, const Alig
     // what the photo really covers at full size.
     {
         const WorkMeter::Step step = meter.start(steps.mask, kMaskStep);
-        cv::UMat dilated, seamMask;
-        cv::dilate(seams.masks[i], dilated, cv::Mat());
-        seams.masks[i].release();
-        cv::resize(dilated, seamMask, warpedMask.size(), 0, 0, cv::INTER_LINEAR_EXACT);
-        cv::bitwise_and(seamMask, warpedMask, warpedMask);
+        cutSeam(seams.masks[p], piece, piece.full, warpedMask);
+        seams.masks[p].release();
         meter.finish(step);
     }
     progress.checkpoint();
     const WorkMeter::Step step = meter.start(steps.bands, kBandStep);
-    PyramidBlender::Contribution built =
-        blender.build(std::move(warped16), std::move(warpedMask), roi.tl(), [&](double done) {
-            progress.checkpoint();
-            meter.advance(step, done);
-        });
+    PyramidBlender::Contribution built = blender.build(std::move(warped16), std::move(warpedMask),
+                                                       piece.full.tl(), [&](double done) {
+                                                           progress.checkpoint();
+                                                           meter.advance(step, done);
+                                                       });
     meter.finish(step);
     return built;
 }
 
+void Compositor::evenOut(const cv::Mat &blockGains, const Piece &piece, const cv::Rect &part,
+                         cv::UMat &warped, cv::UMat &warped16)
+{
+    ExposureGains::apply(blockGains, warped, piece.full.size(), part.tl() - piece.full.tl());
+    warped.convertTo(warped16, CV_16S);
+}
+
+// The seam was cut at a small scale: widen it by a pixel there, bring it to the
+// piece's full size, then keep only what the photo really covers.
+void Compositor::cutSeam(const cv::UMat &seamMask, const Piece &piece, const cv::Rect &part,
+                         cv::UMat &mask)
+{
+    cv::UMat dilated, full;
+    cv::dilate(seamMask, dilated, cv::Mat());
+    cv::resize(dilated, full, piece.full.size(), 0, 0, cv::INTER_LINEAR_EXACT);
+    dilated.release();
+    cv::bitwise_and(full(part - piece.full.tl()), mask, mask);
+}
+
 // The work of every step of blending, in units of warping one pixel.
 Compositor::Plan Compositor::plan(const PyramidBlender &blender,
-                                  const std::vector<cv::Rect> &rois) const
+                                  const std::vector<Piece> &pieces) const
 {
     Plan plan;
     const double pyramid = pixels(blender.pyramidSize());
     plan.setup = kSetupCost * pyramid;
     plan.final = kFinalCost * pyramid;
     plan.total = plan.setup + plan.final;
-    for (const cv::Rect &roi : rois) {
+    for (const Piece &piece : pieces) {
+        const cv::Rect &roi = piece.full;
         const double area = pixels(roi.size());
         const double padded = pixels(blender.paddedArea(roi.tl(), roi.size()).size());
         PhotoSteps steps;
@@ -229,38 +259,34 @@ Compositor::Plan Compositor::plan(const PyramidBlender &blender,
     return plan;
 }
 
-// Photos are built into bands on the workers and summed in input order as each one
-// is ready, so the panorama is the same whatever the number of workers.
-void Compositor::blend(std::vector<cv::Mat> &photos, const Alignment &alignment, SeamData &seams,
-                       cv::Mat &pano, cv::Mat &mask, StitchProgress &progress) const
+// Pieces are built into bands on the workers and summed in input order as each one
+// is ready, so the panorama is the same whatever the number of workers. The
+// panorama's rectangle is the photos' whole rectangles, whatever their pieces.
+void Compositor::blend(std::vector<cv::Mat> &photos, const Alignment &alignment,
+                       const Layout &layout, SeamData &seams, cv::Mat &pano, cv::Mat &mask,
+                       StitchProgress &progress) const
 {
-    const size_t n = alignment.cameras.size();
-    const double aspect = 1.0 / alignment.workScale;
-    cv::Ptr<cv::detail::RotationWarper> warper =
-        surface->create(static_cast<float>(alignment.panoramaFocal * aspect));
-    std::vector<cv::Rect> rois(n);
-    std::vector<cv::Point> corners(n);
-    std::vector<cv::Size> sizes(n);
-    for (size_t i = 0; i < n; ++i) {
-        rois[i] = LensWarp::warpRoi(*warper, photos[size_t(alignment.indices[i])].size(),
-                                    LensWarp::scaledK(alignment.cameras[i], aspect),
-                                    alignment.cameras[i].R, alignment.lens(i));
-        corners[i] = rois[i].tl();
-        sizes[i] = rois[i].size();
+    const size_t n = layout.pieces.size();
+    std::vector<cv::Point> corners;
+    std::vector<cv::Size> sizes;
+    for (const cv::Rect &whole : layout.wholes) {
+        corners.push_back(whole.tl());
+        sizes.push_back(whole.size());
     }
 
-    progress.begin(StitchProgress::Stage::Blending, static_cast<int>(n));
+    progress.begin(StitchProgress::Stage::Blending, static_cast<int>(layout.wholes.size()));
     PyramidBlender blender(kBlendBands);
     blender.layout(corners, sizes);
-    const Plan steps = plan(blender, rois);
+    const Plan steps = plan(blender, layout.pieces);
+    std::vector<int> piecesLeft = layout.piecesOf;
     WorkMeter meter(progress);
     meter.setPriorRate(kWarpStep, seams.secondsPerUnit);
     meter.setTotal(steps.total);
     meter.tickEvery(kTick);
     std::mutex warping;
-    const auto build = [&](size_t i) {
-        return contribution(photos[size_t(alignment.indices[i])], alignment, i, rois[i],
-                            steps.photos[i], seams, blender, warping, meter, progress);
+    const auto build = [&](size_t p) {
+        return contribution(photos, alignment, p, layout, piecesLeft, steps.photos[p], seams,
+                            blender, warping, meter, progress);
     };
     // Declared last: on a cancel its futures wait for their workers before anything
     // the workers use goes away.
@@ -288,7 +314,8 @@ void Compositor::blend(std::vector<cv::Mat> &photos, const Alignment &alignment,
         running.pop_front();
         if (next < n)
             launch();
-        progress.step();
+        if (i + 1 == n || layout.pieces[i + 1].photo != layout.pieces[i].photo)
+            progress.step();
     }
     progress.checkpoint();
     cv::Mat result;

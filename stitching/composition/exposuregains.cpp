@@ -6,12 +6,22 @@
 
 void ExposureGains::apply(const cv::Mat &blockGains, cv::UMat &image)
 {
+    apply(blockGains, image, image.size(), cv::Point());
+}
+
+// The gain map is resized to the whole photo and cut, so that every part gets the
+// values the whole gets.
+void ExposureGains::apply(const cv::Mat &blockGains, cv::UMat &image, cv::Size whole,
+                          cv::Point offset)
+{
     CV_Assert(image.type() == CV_8UC3 && blockGains.type() == CV_32F);
+    CV_Assert(cv::Rect(cv::Point(), whole).contains(offset) || image.empty());
     cv::Mat gains;
-    if (blockGains.size() == image.size())
+    if (blockGains.size() == whole)
         gains = blockGains;
     else
-        cv::resize(blockGains, gains, image.size(), 0, 0, cv::INTER_LINEAR);
+        cv::resize(blockGains, gains, whole, 0, 0, cv::INTER_LINEAR);
+    gains = gains(cv::Rect(offset, image.size()));
 
     cv::Mat pixels = image.getMat(cv::ACCESS_RW);
     cv::Mat spread;

@@ -14,6 +14,9 @@ class ExposureGains
 public:
     // image: CV_8UC3, changed in place. blockGains: CV_32F.
     static void apply(const cv::Mat &blockGains, cv::UMat &image);
+    // The same for a part of the photo: image holds the photo's pixels from offset
+    // on, of a photo of the whole size; they get the gains the whole photo would.
+    static void apply(const cv::Mat &blockGains, cv::UMat &image, cv::Size whole, cv::Point offset);
 
     static constexpr int kStripRows = 64;
 };

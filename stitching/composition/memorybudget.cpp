@@ -1,7 +1,7 @@
 #include "stitching/composition/memorybudget.h"
 
 #include "stitching/composition/compositor.h"
-#include "stitching/model/lenswarp.h"
+#include "stitching/model/surfacewarp.h"
 
 #include <algorithm>
 #include <climits>
@@ -60,7 +60,7 @@ bool reachesHorizon(const cv::detail::CameraParams &camera, const LensModel &len
 
 } // namespace
 
-MemoryBudget::Estimate MemoryBudget::estimate(const cv::Ptr<cv::WarperCreator> &surface,
+MemoryBudget::Estimate MemoryBudget::estimate(const QString &surface,
                                               const std::vector<cv::detail::CameraParams> &cameras,
                                               const std::vector<LensModel> &lenses,
                                               double panoramaFocal,
@@ -75,8 +75,8 @@ MemoryBudget::Estimate MemoryBudget::estimate(const cv::Ptr<cv::WarperCreator> &
     const double scale = panoramaFocal * aspect;
     if (!std::isfinite(scale) || scale <= 0)
         return result;
-    cv::Ptr<cv::detail::RotationWarper> warper = surface->create(static_cast<float>(scale));
-    const bool plane = dynamic_cast<const cv::PlaneWarper *>(surface.get()) != nullptr;
+    const SurfaceWarp warp(surface, static_cast<float>(scale));
+    const bool plane = surface == QLatin1String("plane");
 
     double seamPixels = 0;
     qint64 left = LLONG_MAX, top = LLONG_MAX, right = LLONG_MIN, bottom = LLONG_MIN;
@@ -91,15 +91,23 @@ MemoryBudget::Estimate MemoryBudget::estimate(const cv::Ptr<cv::WarperCreator> &
         const LensModel lens = i < lenses.size() ? lenses[i] : LensModel();
         if (plane && reachesHorizon(camera, lens, sizes[i]))
             return result;
-        const cv::Rect roi = LensWarp::warpRoi(*warper, sizes[i], K, camera.R, lens);
-        if (roi.width <= 0 || roi.height <= 0 || roi.width >= maxSide || roi.height >= maxSide)
+        const SurfaceWarp::Camera warped{sizes[i], K, camera.R, lens};
+        const cv::Rect roi = warp.roi(warped);
+        if (roi.width <= 0 || roi.height <= 0)
             return result;
+        // A photo across the back is warped as its two ends.
+        qint64 largestPiece = 0;
+        for (const cv::Rect &piece : warp.pieces(warped)) {
+            if (piece.width >= maxSide || piece.height >= maxSide)
+                return result;
+            largestPiece = std::max<qint64>(largestPiece, qint64(piece.width) * piece.height);
+            seamPixels += double(piece.width) * piece.height * seamScale * seamScale;
+        }
         left = std::min<qint64>(left, roi.x);
         top = std::min<qint64>(top, roi.y);
         right = std::max<qint64>(right, qint64(roi.x) + roi.width);
         bottom = std::max<qint64>(bottom, qint64(roi.y) + roi.height);
-        largestWarped = std::max<qint64>(largestWarped, qint64(roi.width) * roi.height);
-        seamPixels += double(roi.width) * roi.height * seamScale * seamScale;
+        largestWarped = std::max<qint64>(largestWarped, largestPiece);
     }
     const qint64 width = right - left;
     const qint64 height = bottom - top;

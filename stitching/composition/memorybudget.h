@@ -3,11 +3,11 @@
 
 #include "stitching/model/lensmodel.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <opencv2/core.hpp>
 #include <opencv2/stitching/detail/camera.hpp>
-#include <opencv2/stitching/warpers.hpp>
 
 #include <vector>
 
@@ -42,7 +42,8 @@ public:
     // cameras at the features' scale (workScale of the full photos); sizes are the
     // full photos' sizes; seamScale is the scale the seams are searched at; lenses
     // (one per camera, or none for pinhole cameras) widen what each photo covers.
-    static Estimate estimate(const cv::Ptr<cv::WarperCreator> &surface,
+    // surface: the key of the surface (see PanoramaSurface).
+    static Estimate estimate(const QString &surface,
                              const std::vector<cv::detail::CameraParams> &cameras,
                              const std::vector<LensModel> &lenses, double panoramaFocal,
                              const std::vector<cv::Size> &sizes, double workScale, double seamScale,

@@ -9,9 +9,6 @@
 
 namespace {
 
-// A weight below this counts as no photo at all.
-constexpr float kWeightEpsilon = 1e-5f;
-
 // Shares of a build's work, counted in pixels of its first level: the border copy,
 // then every pyrDown and pyrUp with its subtraction on a level a quarter of the one
 // before, then the weights' pyramid. Costs measured on boat; they only spread the
@@ -168,20 +165,73 @@ cv::Rect PyramidBlender::paddedArea(cv::Point tl, cv::Size size) const
 PyramidBlender::Contribution PyramidBlender::build(cv::UMat image, cv::UMat mask, cv::Point tl,
                                                    const Checkpoint &checkpoint) const
 {
+    const cv::Rect photo(tl, image.size());
+    return buildWindow(std::move(image), std::move(mask), photo,
+                       paddedArea(photo.tl(), photo.size()), checkpoint);
+}
+
+namespace {
+
+// One side of sourceOf(): the photo's columns (or rows) [from, to) in pyramid pixels
+// that make the window's [low, high).
+cv::Range sourceRange(int from, int to, int low, int high)
+{
+    const int length = to - from;
+    const int before = std::max(0, from - low), after = std::max(0, high - to);
+    // A border wider than the photo reflects it more than once: all of it.
+    if (before >= length || after >= length)
+        return {from, to};
+    int first = std::max(low, from), last = std::min(high, to);
+    if (before > 0) {
+        first = from;
+        last = std::max(last, from + before);
+    }
+    if (after > 0) {
+        last = to;
+        first = std::min(first, to - after);
+    }
+    return {first, last};
+}
+
+} // namespace
+
+cv::Rect PyramidBlender::sourceOf(const cv::Rect &photo, const cv::Rect &window) const
+{
+    const cv::Rect inPyramid = photo - panorama.tl();
+    const cv::Range x = sourceRange(inPyramid.x, inPyramid.br().x, window.x, window.br().x);
+    const cv::Range y = sourceRange(inPyramid.y, inPyramid.br().y, window.y, window.br().y);
+    return cv::Rect(x.start, y.start, x.size(), y.size()) + panorama.tl();
+}
+
+// The window is cut from the photo's part bordered as build() borders the whole
+// photo: the border reflects the photo at its own edges, so a part that reaches an
+// edge gets the same border there.
+PyramidBlender::Contribution PyramidBlender::buildWindow(cv::UMat part, cv::UMat mask,
+                                                         const cv::Rect &photo,
+                                                         const cv::Rect &window,
+                                                         const Checkpoint &checkpoint) const
+{
     const size_t levels = size_t(bandsUsed);
     ShareCounter counter(checkpoint, kBorderCost + pyramidCost(levels) + kWeightCost);
     counter.reach(0);
-    Contribution contribution;
-    contribution.area = paddedArea(tl, image.size());
-    const cv::Rect &area = contribution.area;
-    const int top = tl.y - panorama.y - area.y;
-    const int left = tl.x - panorama.x - area.x;
-    const int bottom = area.height - top - image.rows;
-    const int right = area.width - left - image.cols;
+    const cv::Rect source = sourceOf(photo, window) - panorama.tl();
+    const cv::Rect inPyramid = photo - panorama.tl();
+    CV_Assert(part.size() == source.size() && mask.size() == source.size());
+    const int left = source.x == inPyramid.x ? std::max(0, inPyramid.x - window.x) : 0;
+    const int top = source.y == inPyramid.y ? std::max(0, inPyramid.y - window.y) : 0;
+    const int right =
+        source.br().x == inPyramid.br().x ? std::max(0, window.br().x - inPyramid.br().x) : 0;
+    const int bottom =
+        source.br().y == inPyramid.br().y ? std::max(0, window.br().y - inPyramid.br().y) : 0;
+    const cv::Rect cut = window - (source.tl() - cv::Point(left, top));
 
+    Contribution contribution;
+    contribution.area = window;
     cv::UMat bordered;
-    cv::copyMakeBorder(image, bordered, top, bottom, left, right, cv::BORDER_REFLECT);
-    image.release();
+    cv::copyMakeBorder(part, bordered, top, bottom, left, right, cv::BORDER_REFLECT);
+    part.release();
+    if (cut != cv::Rect(cv::Point(), bordered.size()))
+        bordered = bordered(cut).clone();
     counter.reach(kBorderCost);
     contribution.bands.resize(levels + 1);
     laplacePyramid(bordered, contribution.bands, counter);
@@ -190,13 +240,43 @@ PyramidBlender::Contribution PyramidBlender::build(cv::UMat image, cv::UMat mask
     cv::UMat weight;
     mask.convertTo(weight, CV_32F, 1. / 255.);
     mask.release();
-    contribution.weights.resize(size_t(bandsUsed) + 1);
+    contribution.weights.resize(levels + 1);
     cv::copyMakeBorder(weight, contribution.weights[0], top, bottom, left, right,
                        cv::BORDER_CONSTANT);
     weight.release();
-    for (size_t i = 0; i < size_t(bandsUsed); ++i)
+    if (cut != cv::Rect(cv::Point(), contribution.weights[0].size()))
+        contribution.weights[0] = contribution.weights[0](cut).clone();
+    for (size_t i = 0; i < levels; ++i)
         cv::pyrDown(contribution.weights[i], contribution.weights[i + 1]);
     return contribution;
+}
+
+void PyramidBlender::accumulate(const cv::Mat &band, const cv::Mat &weight, cv::Mat &sum,
+                                cv::Mat &weightSum)
+{
+    for (int y = 0; y < band.rows; ++y) {
+        const auto *src = band.ptr<cv::Point3_<short>>(y);
+        const float *w = weight.ptr<float>(y);
+        auto *dst = sum.ptr<cv::Point3_<short>>(y);
+        float *dstWeight = weightSum.ptr<float>(y);
+        for (int x = 0; x < band.cols; ++x) {
+            dst[x].x = short(dst[x].x + static_cast<short>(src[x].x * w[x]));
+            dst[x].y = short(dst[x].y + static_cast<short>(src[x].y * w[x]));
+            dst[x].z = short(dst[x].z + static_cast<short>(src[x].z * w[x]));
+            dstWeight[x] += w[x];
+        }
+    }
+}
+
+cv::Rect PyramidBlender::halved(const cv::Rect &rect)
+{
+    return cv::Rect(rect.x / 2, rect.y / 2, (rect.x + rect.width) / 2 - rect.x / 2,
+                    (rect.y + rect.height) / 2 - rect.y / 2);
+}
+
+void PyramidBlender::normalise(const cv::Mat &weightSum, cv::Mat &sum)
+{
+    cv::detail::normalizeUsingWeightMap(weightSum, sum);
 }
 
 // The sums truncate each weighted value to 16 bits, as the library's blender does,
@@ -205,24 +285,11 @@ void PyramidBlender::add(const Contribution &contribution)
 {
     cv::Rect area = contribution.area;
     for (size_t i = 0; i <= size_t(bandsUsed); ++i) {
-        const cv::Mat band = contribution.bands[i].getMat(cv::ACCESS_READ);
-        const cv::Mat weight = contribution.weights[i].getMat(cv::ACCESS_READ);
         cv::Mat sum = sums[i](area);
         cv::Mat weightSum = weightSums[i](area);
-        for (int y = 0; y < area.height; ++y) {
-            const auto *src = band.ptr<cv::Point3_<short>>(y);
-            const float *w = weight.ptr<float>(y);
-            auto *dst = sum.ptr<cv::Point3_<short>>(y);
-            float *dstWeight = weightSum.ptr<float>(y);
-            for (int x = 0; x < area.width; ++x) {
-                dst[x].x = short(dst[x].x + static_cast<short>(src[x].x * w[x]));
-                dst[x].y = short(dst[x].y + static_cast<short>(src[x].y * w[x]));
-                dst[x].z = short(dst[x].z + static_cast<short>(src[x].z * w[x]));
-                dstWeight[x] += w[x];
-            }
-        }
-        area = cv::Rect(area.x / 2, area.y / 2, (area.x + area.width) / 2 - area.x / 2,
-                        (area.y + area.height) / 2 - area.y / 2);
+        accumulate(contribution.bands[i].getMat(cv::ACCESS_READ),
+                   contribution.weights[i].getMat(cv::ACCESS_READ), sum, weightSum);
+        area = halved(area);
     }
 }
 
@@ -234,7 +301,7 @@ void PyramidBlender::blend(cv::Mat &pano, cv::Mat &mask, const Checkpoint &check
     ShareCounter counter(checkpoint, total);
     counter.reach(0);
     for (size_t i = 0; i < sums.size(); ++i) {
-        cv::detail::normalizeUsingWeightMap(weightSums[i], sums[i]);
+        normalise(weightSums[i], sums[i]);
         counter.reach(kNormaliseCost * levelShare(i));
     }
     // Collapse the pyramid from the coarsest band down.
@@ -248,7 +315,7 @@ void PyramidBlender::blend(cv::Mat &pano, cv::Mat &mask, const Checkpoint &check
     up.release();
 
     const cv::Rect visible(0, 0, panorama.width, panorama.height);
-    cv::compare(weightSums.front()(visible), kWeightEpsilon, mask, cv::CMP_GT);
+    cv::compare(weightSums.front()(visible), weightEpsilon, mask, cv::CMP_GT);
     weightSums.clear();
     counter.reach(kMaskCost);
     sums.front()(visible).copyTo(pano);

@@ -23,6 +23,9 @@ public:
         cv::Rect area;                 // where bands[0] lies in the panorama's pyramid
     };
 
+    // A weight below this counts as no photo at all.
+    static constexpr float weightEpsilon = 1e-5f;
+
     // Runs between steps of a long call with the share of the call's work done so
     // far (0 to 1); it may throw to stop the call.
     using Checkpoint = std::function<void(double done)>;
@@ -46,13 +49,35 @@ public:
     Contribution build(cv::UMat image, cv::UMat mask, cv::Point tl,
                        const Checkpoint &checkpoint = {}) const;
 
+    // The same over a window of the photo's padded area only (pyramid pixels, aligned
+    // to 2^bands, as a tile asks for it): the bands there are the ones build() makes
+    // of the whole photo wherever the window's own edges do not reach them. photo:
+    // where the photo was warped to (surface pixels); part: the photo over
+    // sourceOf(photo, window), and its mask.
+    Contribution buildWindow(cv::UMat part, cv::UMat mask, const cv::Rect &photo,
+                             const cv::Rect &window, const Checkpoint &checkpoint = {}) const;
+    // The part of a photo warped to the rectangle (surface pixels) that a window of
+    // its padded area is made from: the window's own pixels, and those its border
+    // reflects where the window reaches past the photo.
+    cv::Rect sourceOf(const cv::Rect &photo, const cv::Rect &window) const;
+
     void add(const Contribution &contribution);
+    // Sums one level of a contribution into one level of a pyramid, as add() does:
+    // each weighted value truncated to 16 bits, as the library's blender does.
+    static void accumulate(const cv::Mat &band, const cv::Mat &weight, cv::Mat &sum,
+                           cv::Mat &weightSum);
+    // A rectangle of a level, one level down: halved, as the levels are.
+    static cv::Rect halved(const cv::Rect &rect);
+    // Normalises a level by its weights, as the final blend does.
+    static void normalise(const cv::Mat &weightSum, cv::Mat &sum);
 
     // pano: CV_16SC3, black where no photo reached; mask: CV_8U, 255 where one did.
     // checkpoint runs between bands.
     void blend(cv::Mat &pano, cv::Mat &mask, const Checkpoint &checkpoint = {});
 
     int bandCount() const { return bandsUsed; }
+    // The panorama's rectangle on the surface; pyramid pixel (0, 0) is its corner.
+    cv::Rect panoramaRect() const { return panorama; }
     // Where a photo warped to this corner and size lies in the panorama's pyramid,
     // margin included: the pixels its bands and its sum cover.
     cv::Rect paddedArea(cv::Point tl, cv::Size size) const;

@@ -13,16 +13,6 @@ constexpr double kMapsShare = 0.45;
 // Rows remapped at a time: about a megapixel.
 constexpr int kBandPixels = 1 << 20;
 
-// K (as CV_32F) with the principal point moved by offset.
-cv::Mat shifted(const cv::Mat &K, cv::Point offset)
-{
-    cv::Mat_<float> moved;
-    K.convertTo(moved, CV_32F);
-    moved(0, 2) += static_cast<float>(offset.x);
-    moved(1, 2) += static_cast<float>(offset.y);
-    return std::move(moved);
-}
-
 } // namespace
 
 LensWarp::IdealFrame LensWarp::idealFrame(cv::Size size, const LensModel &lens, double focal,
@@ -58,6 +48,15 @@ LensWarp::IdealFrame LensWarp::idealFrame(cv::Size size, const LensModel &lens, 
     return {grown, offset};
 }
 
+cv::Mat LensWarp::idealK(const cv::Mat &K, cv::Point offset)
+{
+    cv::Mat_<float> moved;
+    K.convertTo(moved, CV_32F);
+    moved(0, 2) += static_cast<float>(offset.x);
+    moved(1, 2) += static_cast<float>(offset.y);
+    return std::move(moved);
+}
+
 void LensWarp::distortMaps(cv::Mat &xmap, cv::Mat &ymap, const LensModel &lens, double focal,
                            cv::Point2d principal, cv::Point offset)
 {
@@ -90,7 +89,7 @@ cv::Point LensWarp::warp(cv::detail::RotationWarper &warper, const cv::Mat &imag
     const cv::Point2d principal(k(0, 2), k(1, 2));
     const IdealFrame frame = idealFrame(image.size(), lens, k(0, 0), principal);
     cv::Mat xmap, ymap;
-    const cv::Rect roi = warper.buildMaps(frame.size, shifted(K, frame.offset), R, xmap, ymap);
+    const cv::Rect roi = warper.buildMaps(frame.size, idealK(K, frame.offset), R, xmap, ymap);
     distortMaps(xmap, ymap, lens, k(0, 0), principal, frame.offset);
     cv::remap(image, warped, xmap, ymap, interpolation, border);
     return roi.tl();
@@ -106,7 +105,7 @@ cv::Point LensWarp::warpWithMask(cv::detail::RotationWarper &warper, cv::InputAr
     const cv::Size size = image.size();
     const IdealFrame frame = idealFrame(size, lens, k(0, 0), principal);
     cv::Mat xmap, ymap;
-    const cv::Rect roi = warper.buildMaps(frame.size, shifted(K, frame.offset), R, xmap, ymap);
+    const cv::Rect roi = warper.buildMaps(frame.size, idealK(K, frame.offset), R, xmap, ymap);
     if (done)
         done(kMapsShare);
     // Every output pixel depends only on its own map entry: bands give the same
@@ -147,7 +146,7 @@ cv::Rect LensWarp::warpRoi(cv::detail::RotationWarper &warper, cv::Size size, co
 {
     const cv::Mat_<float> k = K;
     const IdealFrame frame = idealFrame(size, lens, k(0, 0), {k(0, 2), k(1, 2)});
-    return warper.warpRoi(frame.size, shifted(K, frame.offset), R);
+    return warper.warpRoi(frame.size, idealK(K, frame.offset), R);
 }
 
 cv::Point2d LensWarp::carry(const cv::Point2f &point, const cv::detail::CameraParams &from,

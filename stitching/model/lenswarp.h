@@ -26,6 +26,9 @@ public:
     };
     static IdealFrame idealFrame(cv::Size size, const LensModel &lens, double focal,
                                  cv::Point2d principal);
+    // K (as CV_32F) of the ideal photo whose origin lies offset from the distorted
+    // one's: the camera the warpers see.
+    static cv::Mat idealK(const cv::Mat &K, cv::Point offset);
 
     // xmap and ymap (CV_32F) as RotationWarper::buildMaps makes them for a camera
     // of the given focal length whose principal point is principal + offset in the

@@ -2,7 +2,7 @@
 
 #include "photos/imageconversion.h"
 #include "stitching/model/lenswarp.h"
-#include "stitching/model/panoramasurface.h"
+#include "stitching/model/surfaceprojector.h"
 #include "stitching/preview/photoremap.h"
 
 #include <opencv2/imgproc.hpp>
@@ -36,40 +36,6 @@ cv::Rect2d surfaceBounds(const QString &surface)
     if (surface == QLatin1String("fisheye"))
         return {-CV_PI, -CV_PI, 2 * CV_PI, 2 * CV_PI};
     return {-4, -4, 8, 8};
-}
-
-template <class Projector>
-Projector withAB(float a, float b)
-{
-    Projector projector;
-    projector.a = a;
-    projector.b = b;
-    return projector;
-}
-
-// Calls use with the surface's projector at the scale.
-template <class Use>
-void onSurface(const QString &surface, double scale, Use &&use)
-{
-    namespace d = cv::detail;
-    const auto at = [scale](auto projector) {
-        projector.scale = float(scale);
-        return projector;
-    };
-    if (surface == QLatin1String("plane"))
-        return use(at(d::PlaneProjector()));
-    if (surface == QLatin1String("cylindrical"))
-        return use(at(d::CylindricalProjector()));
-    if (surface == QLatin1String("fisheye"))
-        return use(at(d::FisheyeProjector()));
-    if (surface == QLatin1String("stereographic"))
-        return use(at(d::StereographicProjector()));
-    if (surface == QLatin1String("mercator"))
-        return use(at(d::MercatorProjector()));
-    if (surface == QLatin1String("panini"))
-        return use(
-            at(withAB<d::PaniniProjector>(PanoramaSurface::kPaniniA, PanoramaSurface::kPaniniB)));
-    use(at(d::SphericalProjector()));
 }
 
 // The photos at the copies nearest the drawing's scale (of the full photos).
@@ -155,7 +121,7 @@ PanoramaGeometry PanoramaPreview::fit(const PanoramaProjection &projection, QSiz
     cv::Rect2d whole;
     const std::vector<PhotoRemap::Source> sources =
         sourcesFor(alignment(), levels, levelScale, projection, 1.0);
-    onSurface(projection.surface, fullScale, [&](auto projector) {
+    SurfaceProjector::visit(projection.surface, fullScale, [&](auto projector) {
         for (const PhotoRemap::Source &source : sources) {
             cv::Rect2d area;
             if (!PhotoRemap::landing(projector, source, fullScale, area))
@@ -204,7 +170,7 @@ PanoramaPreview::Frame PanoramaPreview::render(const PanoramaGeometry &frame) co
         sourcesFor(alignment(), levels, levelScale, projection, frame.surfaceScale() / fullScale);
     // Blue, green, red and an opaque alpha: a toolkit RGB32 image's bytes.
     cv::Mat drawn(canvas.size(), CV_8UC4);
-    onSurface(projection.surface, frame.surfaceScale(), [&](auto projector) {
+    SurfaceProjector::visit(projection.surface, frame.surfaceScale(), [&](auto projector) {
         std::vector<PhotoRemap::Source> landed;
         for (PhotoRemap::Source &source : sources) {
             cv::Rect2d area;
