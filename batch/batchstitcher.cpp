@@ -7,6 +7,7 @@
 #include "photos/panoramawriter.h"
 #include "project/projectopener.h"
 #include "shell/startup.h"
+#include "stitching/duplicatephotos.h"
 
 #include <QFileInfo>
 #include <QTranslator>
@@ -138,6 +139,7 @@ int BatchStitcher::stitchPhotos()
     QVector<QImage> images;
     if (!readPhotos(images))
         return 1;
+    reportCopies(images);
     PhotoStitcher::Result result;
     if (!stitch(images, result))
         return 1;
@@ -235,6 +237,19 @@ bool BatchStitcher::readPhotos(QVector<QImage> &images)
     return true;
 }
 
+// Said before the stitch, which leaves the copies out in the same way.
+void BatchStitcher::reportCopies(const QVector<QImage> &images) const
+{
+    QVector<const QImage *> photos;
+    for (const QImage &image : images)
+        photos << &image;
+    const QVector<int> originals = DuplicatePhotos::originals(photos);
+    for (int i = 0; i < originals.size(); ++i)
+        if (originals[i] >= 0)
+            say(tr("Left out %1: it is a copy of %2.")
+                    .arg(settings.photos[i], settings.photos[originals[i]]));
+}
+
 bool BatchStitcher::stitch(const QVector<QImage> &images, PhotoStitcher::Result &result)
 {
     QVector<const QImage *> photos;
@@ -269,7 +284,10 @@ bool BatchStitcher::finished(const PhotoStitcher::Result &result, QString *reaso
         return true;
     case StitchJob::Outcome::NeedMoreImages:
     case StitchJob::Outcome::Cancelled:
-        *reason = windowText("Cannot stitch, not enough key points.");
+        *reason = result.onlyCopies()
+                      ? windowText("Cannot stitch, the photos are copies of one another: a "
+                                   "panorama needs two different photos.")
+                      : windowText("Cannot stitch, not enough key points.");
         break;
     case StitchJob::Outcome::NotEnoughMemory:
         *reason = windowText("Cannot stitch, not enough memory for a panorama this large.");
@@ -313,6 +331,8 @@ void BatchStitcher::reportLeftOut(const PhotoStitcher::Result &result) const
         case PhotoStitcher::Fate::Unexplained:
             line = tr("Left out %1.");
             break;
+        case PhotoStitcher::Fate::Copy:
+            continue; // said before the stitch
         }
         say(line.arg(settings.photos[i]));
     }

@@ -63,6 +63,7 @@ private:
     bool finished(const PhotoStitcher::Result &result, QString *reason) const;
     int write(const QImage &panorama, const QString &firstPhoto, int joined, int photos);
     bool readPhotos(QVector<QImage> &images);
+    void reportCopies(const QVector<QImage> &images) const;
     bool stitch(const QVector<QImage> &images, PhotoStitcher::Result &result);
     void reportLeftOut(const PhotoStitcher::Result &result) const;
     QRect cropOf(const PhotoStitcher::Result &result) const;

@@ -168,6 +168,7 @@ private:
     void showNewResult();
     void startCrop();
     void markLeftOutPhotos();
+    void markCopies();
     void askToCancelAndClose(QCloseEvent *event);
     bool saveFile(const QString &fileName, int quality);
     void setCurrentFile(const QString &fileName);
@@ -266,6 +267,7 @@ private:
     // each list entry (PhotoStitcher::Fate), and the crop the panorama should start on.
     bool stitchCancelled = false;
     QVector<int> stitchFates;
+    QVector<int> stitchCopyOf; // per row: the earlier row it is a copy of, or -1
     QRect stitchCropRect;
     bool stitchCropFilled = false;
     // The result shown when the stitch began, with its view, kept until the new

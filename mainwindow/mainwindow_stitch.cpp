@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -55,6 +56,7 @@ void MainWindow::stitchImages()
     stitchFailure.clear();
     stitchCancelled = false;
     stitchFates.clear();
+    stitchCopyOf.clear();
     // An exception must not escape the worker thread: it would end the process and
     // the user's work with it.
     try {
@@ -121,6 +123,7 @@ void MainWindow::stitchingFinished()
     } else {
         openedProject = ProjectOpener::Opened();
         restored = restoreStashedResult();
+        markCopies();
         if (!stitchCancelled) {
             const QString text = stitchFailure.isEmpty()
                                      ? tr("Cannot stitch, not enough key points.")
@@ -164,6 +167,9 @@ void MainWindow::startCrop()
 {
     const int joined = int(stitchFates.count(int(PhotoStitcher::Fate::Joined)));
     QString message = tr("Stitched %1 of %2 photos.").arg(joined).arg(imageList->count());
+    const int copies = int(stitchFates.count(int(PhotoStitcher::Fate::Copy)));
+    if (copies > 0)
+        message += ' ' + tr("Left out as copies of other photos in the list: %1.").arg(copies);
     if (stitcherDlg->cropToFilledArea()) {
         if (stitchCropFilled)
             cropRect = stitchCropRect;
@@ -209,8 +215,27 @@ void MainWindow::markLeftOutPhotos()
         case PhotoStitcher::Fate::Unexplained:
             reason = tr("Not in the panorama the project was saved with");
             break;
+        case PhotoStitcher::Fate::Copy:
+            continue; // see markCopies()
         }
         imageList->item(row)->setData(PhotoListDelegate::LeftOutRole, reason);
+    }
+    markCopies();
+}
+
+// Copies are left out before the stitch begins, so they are marked however it ends.
+void MainWindow::markCopies()
+{
+    for (int row = 0; row < imageList->count() && row < stitchCopyOf.size(); ++row) {
+        const int original = stitchCopyOf[row];
+        if (original < 0 || original >= imageList->count())
+            continue;
+        const QString file = imageList->item(original)->data(ListEntry::FilePathRole).toString();
+        imageList->item(row)->setData(
+            PhotoListDelegate::LeftOutRole,
+            tr("Not in the panorama again: a copy of photo %1 in the list (%2)")
+                .arg(original + 1)
+                .arg(QFileInfo(file).fileName()));
     }
 }
 

@@ -48,6 +48,7 @@ void MainWindow::prepareStitcher(PhotoStitcher &stitcher)
 
 void MainWindow::takeResult(PhotoStitcher::Result &result)
 {
+    stitchCopyOf = result.copyOf;
     switch (result.outcome) {
     case StitchJob::Outcome::Ok:
         break;
@@ -55,7 +56,10 @@ void MainWindow::takeResult(PhotoStitcher::Result &result)
         stitchCancelled = true;
         return;
     case StitchJob::Outcome::NeedMoreImages:
-        stitchFailure = tr("Cannot stitch, not enough key points.");
+        stitchFailure = result.onlyCopies()
+                            ? tr("Cannot stitch, the photos are copies of one another: a "
+                                 "panorama needs two different photos.")
+                            : tr("Cannot stitch, not enough key points.");
         return;
     case StitchJob::Outcome::NotEnoughMemory:
         stitchFailure = tr("Cannot stitch, not enough memory for a panorama this large.");

@@ -2,6 +2,7 @@
 
 #include "photos/colourmatch.h"
 #include "photos/imageconversion.h"
+#include "stitching/duplicatephotos.h"
 
 #include <QElapsedTimer>
 
@@ -74,12 +75,15 @@ PhotoStitcher::Result PhotoStitcher::stitch(const QVector<const QImage *> &photo
 {
     Result result;
     result.fates.fill(Fate::NoOverlap, photos.size());
+    result.copyOf = DuplicatePhotos::originals(photos);
     std::vector<int> order;
     for (int i = 0; i < photos.size(); ++i) {
-        if (largeEnoughToMatch(photos[i]))
-            order.push_back(i);
-        else
+        if (!largeEnoughToMatch(photos[i]))
             result.fates[i] = Fate::TooSmall;
+        else if (result.copyOf[i] >= 0)
+            result.fates[i] = Fate::Copy;
+        else
+            order.push_back(i);
     }
     // Photos meet in the colour space of the first one the job gets, and the
     // panorama carries it.

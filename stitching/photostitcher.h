@@ -12,7 +12,8 @@
 #include <atomic>
 
 // Stitches the photos of an image list, as the window and the batch mode both do:
-// photos too small to hold features are left out, the largest photo goes first (the
+// photos too small to hold features and copies of earlier photos are left out (see
+// DuplicatePhotos), the largest photo goes first (the
 // library takes its working scales from the first), the photos are converted for
 // the job (into the first photo's colour space, which the panorama then carries),
 // and the result comes back as a toolkit image with its mask, the crop it
@@ -33,7 +34,8 @@ public:
         SmallOverlap,  // an overlap was found, too small to place it
         FailedCheck,   // matched, but on a geometry no turn of the camera gives
         OtherGroup,    // overlaps only photos that are left out too
-        Unexplained    // left out, for a reason not known here (a drawing of a kept alignment)
+        Unexplained,   // left out, for a reason not known here (a drawing of a kept alignment)
+        Copy           // the same pixels as an earlier photo, which stands for it
     };
 
     struct Result
@@ -44,6 +46,7 @@ public:
         QImage mask;       // Format_Grayscale8: 255 where a photo reached
         CropSearch::Suggestion crop;
         QVector<Fate> fates;       // one per photo given
+        QVector<int> copyOf;       // per photo: the earlier photo it copies, or -1
         double cropSeconds = 0;    // what finding the crop cost
         double composeSeconds = 0; // what composition cost (seams, gains, blending)
         // On Ok: the alignment (indices are positions in the photos given), the
@@ -51,6 +54,15 @@ public:
         PanoramaDocument document;
 
         int joined() const { return int(fates.count(Fate::Joined)); }
+        // No panorama because fewer than two different photos were given: the
+        // others were copies of them.
+        bool onlyCopies() const
+        {
+            const int copies = int(fates.count(Fate::Copy));
+            const int unusable = copies + int(fates.count(Fate::TooSmall));
+            return outcome == StitchJob::Outcome::NeedMoreImages && copies > 0 &&
+                   fates.size() - unusable < 2;
+        }
     };
 
     // A photo narrower than this holds nothing a feature finder could match, and the

@@ -15,6 +15,7 @@
 #include <QImageReader>
 #include <QListWidget>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -140,6 +141,7 @@ private slots:
     void helpInTheInterfaceLanguage();
     void savesAndDrawsAProject_data();
     void savesAndDrawsAProject();
+    void copiesAreStitchedOnce();
     void neverWritesOverAFile_data();
     void neverWritesOverAFile();
 
@@ -317,6 +319,11 @@ void TestBatchMode::failsWithOneLine_data()
         << "The quality must be a whole number from 10 to 100.";
     QTest::newRow("one photo") << QStringList{"--stitch", "-o", out, shared("hill", "1.jpg")}
                                << "A panorama needs at least two photos.";
+    const QString once = shared("hill", "1.jpg");
+    QTest::newRow("one photo five times")
+        << QStringList{"--stitch", "-o", out, once, once, once, once, once}
+        << "Cannot stitch, the photos are copies of one another: a panorama needs two "
+           "different photos.";
     const QString missing = dir.filePath("no-such.lumivane");
     QTest::newRow("missing project")
         << QStringList{"--project", missing, "-o", out} << "Cannot read file " + missing + ".";
@@ -538,6 +545,25 @@ void TestBatchMode::savesAndDrawsAProject()
     const QImage expected =
         here.panorama.copy(here.crop.rect).convertToFormat(QImage::Format_RGB32);
     QVERIFY(QImage(drawn).convertToFormat(QImage::Format_RGB32) == expected);
+}
+
+// A photo named twice, or a copy of it under another name, is said before the
+// stitch and stitched once.
+void TestBatchMode::copiesAreStitchedOnce()
+{
+    const QString copy = dir.filePath("copy-of-2.jpg");
+    QVERIFY(QFile::copy(shared("hill", "2.jpg"), copy));
+    const QString target = dir.filePath("copies.jpg");
+    const Run run = runProgram({"--stitch", "-o", target, shared("hill", "1.jpg"),
+                                shared("hill", "2.jpg"), copy, shared("hill", "3.jpg")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errorLines.join('\n')));
+    const QStringList said = run.errorLines.filter("Left out");
+    QCOMPARE(said, QStringList{"Left out " + copy + ": it is a copy of " + shared("hill", "2.jpg") +
+                               "."});
+    QVERIFY(run.errorLines.indexOf(said.first()) <
+            run.errorLines.indexOf(QRegularExpression("^\\[.*Finding features.*")));
+    QVERIFY2(run.errorLines.last().endsWith("from 3 of 4 photos."),
+             qPrintable(run.errorLines.last()));
 }
 
 void TestBatchMode::neverWritesOverAFile_data()

@@ -184,6 +184,7 @@ private slots:
 
     void leftOutPhotosAreMarked();
     void fullyJoinedSetMarksNothing();
+    void copiesAreMarked();
     void cropStartsOnTheFilledArea();
     void cropChoiceOffStartsOnTheWholePanorama();
     void cancelAtEveryStage_data();
@@ -372,6 +373,23 @@ void TestFinishing::leftOutPhotosAreMarked()
     QTRY_VERIFY_WITH_TIMEOUT(!t.stitching(), 180000);
     QMetaObject::invokeMethod(window, "clearList");
     QCOMPARE(t.imageList()->count(), 0);
+}
+
+// A photo added twice is stitched once: the second entry is marked as a copy of the
+// first, and the status bar counts it.
+void TestFinishing::copiesAreMarked()
+{
+    MainWindowTester t(window);
+    load("hill");
+    QVERIFY(t.addImageFile(photosOf("hill").at(1)));
+    stitchAndWait();
+    QVERIFY(t.imageViewer()->image());
+    QCOMPARE(window->statusBar()->currentMessage(),
+             QString("Stitched 3 of 4 photos. Left out as copies of other photos in the list: 1."));
+    QCOMPARE(mark(3), "Not in the panorama again: a copy of photo 2 in the list (" +
+                          QFileInfo(photosOf("hill").at(1)).fileName() + ")");
+    for (int row = 0; row < 3; ++row)
+        QVERIFY(mark(row).isEmpty());
 }
 
 void TestFinishing::fullyJoinedSetMarksNothing()

@@ -3,6 +3,7 @@
 
 #include "photos/imageconversion.h"
 #include "realsets.h"
+#include "stitching/duplicatephotos.h"
 #include "stitching/photostitcher.h"
 #include "truth/renderedset.h"
 
@@ -64,6 +65,8 @@ private slots:
     void fatesAndCrop();
     void tooSmallPhotoLeftOut();
     void plainSkyHasTooLittleTexture();
+    void copiesAreLeftOut();
+    void nearCopiesAreNoCopies();
     void cancelAtEveryStage_data();
     void cancelAtEveryStage();
 };
@@ -133,6 +136,44 @@ void TestPhotoStitcher::plainSkyHasTooLittleTexture()
     QVERIFY2(result.outcome == StitchJob::Outcome::Ok, qPrintable(result.errorText));
     QCOMPARE(result.fates,
              (QVector<Fate>{Fate::Joined, Fate::Joined, Fate::Joined, Fate::LittleTexture}));
+}
+
+// A photo given twice, as the same image or as another with the same pixels, is
+// registered once and the other stands aside as its copy; a list of nothing but
+// copies of one photo is no panorama, and is known for one before any work.
+void TestPhotoStitcher::copiesAreLeftOut()
+{
+    Photos photos = loadSet("hill");
+    photos.add(photos.pointers[1]->copy());
+    photos.pointers << photos.pointers[0];
+    PhotoStitcher stitcher("spherical");
+    const PhotoStitcher::Result result = stitcher.stitch(photos.pointers);
+    QVERIFY2(result.outcome == StitchJob::Outcome::Ok, qPrintable(result.errorText));
+    QCOMPARE(result.fates,
+             (QVector<Fate>{Fate::Joined, Fate::Joined, Fate::Joined, Fate::Copy, Fate::Copy}));
+    QCOMPARE(result.copyOf, (QVector<int>{-1, -1, -1, 1, 0}));
+    QVERIFY(!result.onlyCopies());
+
+    const QVector<const QImage *> same(6, photos.pointers[2]);
+    const PhotoStitcher::Result none = stitcher.stitch(same);
+    QCOMPARE(none.outcome, StitchJob::Outcome::NeedMoreImages);
+    QVERIFY(none.onlyCopies());
+    QCOMPARE(none.fates.count(Fate::Copy), 5);
+}
+
+// Only the same pixels make a copy: one pixel changed where no fingerprint looks, or
+// the same pixels in another colour space, is another photo.
+void TestPhotoStitcher::nearCopiesAreNoCopies()
+{
+    const Photos photos = loadSet("hill");
+    const QImage &photo = *photos.pointers[0];
+    QImage touched = photo.copy();
+    touched.setPixel(5, 1, touched.pixel(5, 1) ^ 0x010101);
+    QImage otherSpace = photo.copy();
+    otherSpace.setColorSpace(QColorSpace::DisplayP3);
+    const QImage same = photo.copy();
+    QCOMPARE(DuplicatePhotos::originals({&photo, &touched, &otherSpace, nullptr, &same}),
+             (QVector<int>{-1, -1, -1, -1, 0}));
 }
 
 void TestPhotoStitcher::cancelAtEveryStage_data()

@@ -2,6 +2,7 @@
 // dialog and its progress, the worker, and what the window shows afterwards.
 
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/photolistdelegate.h"
 #include "mainwindow/stitchclock.h"
 #include "mainwindowtester.h"
 #include "shell/startup.h"
@@ -126,6 +127,7 @@ private slots:
     void busyDialogHoldsDuringTheRun();
     void failureShowsTheMessage();
     void failureAfterSuccessKeepsThePanorama();
+    void copiesOfOnePhotoSaySo();
     void surfaces_data();
     void surfaces();
     void timeLeftOnceItCanBeSaid_data();
@@ -421,6 +423,30 @@ void TestStitchFlow::failureShowsTheMessage()
         QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
     QVERIFY(!window->isWindowModified());
     QVERIFY(t.stitchAct()->isEnabled());
+}
+
+// One photo added three times is no panorama, and the message says why, not that
+// key points were missing; the copies are marked as such.
+void TestStitchFlow::copiesOfOnePhotoSaySo()
+{
+    MainWindowTester t(window);
+    const QString photo = photosOf("hill").first();
+    for (int k = 0; k < 3; ++k)
+        QVERIFY(t.addImageFile(photo));
+    ModalWatcher watcher(t.progressDlg());
+    runStitch(watcher);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(watcher.boxes.size(), 1);
+    QCOMPARE(watcher.boxes.first().text,
+             QString("Cannot stitch, the photos are copies of one another: a panorama needs two "
+                     "different photos."));
+    QVERIFY(!t.resultImage());
+    const QString mark = "Not in the panorama again: a copy of photo 1 in the list (" +
+                         QFileInfo(photo).fileName() + ")";
+    QCOMPARE(t.imageList()->item(0)->data(PhotoListDelegate::LeftOutRole).toString(), QString());
+    for (int row : {1, 2})
+        QCOMPARE(t.imageList()->item(row)->data(PhotoListDelegate::LeftOutRole).toString(), mark);
 }
 
 // A failed stitch puts the panorama shown before back, as it was, and says why.

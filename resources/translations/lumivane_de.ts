@@ -210,6 +210,10 @@
         <source>Left out %1.</source>
         <translation>%1 ausgelassen.</translation>
     </message>
+    <message>
+        <source>Left out %1: it is a copy of %2.</source>
+        <translation>%1 ausgelassen: Es ist eine Kopie von %2.</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -712,6 +716,18 @@ Möchten Sie es speichern?</translation>
     <message>
         <source>Apply again the adjustment last taken back</source>
         <translation>Die zuletzt zurückgenommene Anpassung erneut anwenden</translation>
+    </message>
+    <message>
+        <source>Left out as copies of other photos in the list: %1.</source>
+        <translation>Als Kopien anderer Fotos der Liste ausgelassen: %1.</translation>
+    </message>
+    <message>
+        <source>Not in the panorama again: a copy of photo %1 in the list (%2)</source>
+        <translation>Nicht noch einmal im Panorama: eine Kopie von Foto %1 in der Liste (%2)</translation>
+    </message>
+    <message>
+        <source>Cannot stitch, the photos are copies of one another: a panorama needs two different photos.</source>
+        <translation>Zusammenfügen nicht möglich, die Fotos sind Kopien voneinander: Ein Panorama braucht zwei verschiedene Fotos.</translation>
     </message>
 </context>
 <context>

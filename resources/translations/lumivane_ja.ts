@@ -207,6 +207,10 @@
         <source>Left out %1.</source>
         <translation>%1 を除外しました。</translation>
     </message>
+    <message>
+        <source>Left out %1: it is a copy of %2.</source>
+        <translation>%1 を除外しました: %2 のコピーです。</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -708,6 +712,18 @@ Do you want to save it?</source>
     <message>
         <source>Apply again the adjustment last taken back</source>
         <translation>最後に取り消した調整をもう一度適用します</translation>
+    </message>
+    <message>
+        <source>Left out as copies of other photos in the list: %1.</source>
+        <translation>リスト内の他の写真のコピーとして除外: %1 枚。</translation>
+    </message>
+    <message>
+        <source>Not in the panorama again: a copy of photo %1 in the list (%2)</source>
+        <translation>パノラマに重ねて入れていません: リストの写真 %1 のコピーです（%2）</translation>
+    </message>
+    <message>
+        <source>Cannot stitch, the photos are copies of one another: a panorama needs two different photos.</source>
+        <translation>写真が互いのコピーのため合成できません。パノラマには異なる写真が 2 枚以上必要です</translation>
     </message>
 </context>
 <context>

@@ -210,6 +210,10 @@
         <source>Left out %1.</source>
         <translation>%1 weggelaten.</translation>
     </message>
+    <message>
+        <source>Left out %1: it is a copy of %2.</source>
+        <translation>%1 weggelaten: het is een kopie van %2.</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -696,6 +700,18 @@ Wilt u het opslaan?</translation>
     <message>
         <source>Apply again the adjustment last taken back</source>
         <translation>De laatst teruggenomen aanpassing opnieuw toepassen</translation>
+    </message>
+    <message>
+        <source>Left out as copies of other photos in the list: %1.</source>
+        <translation>Weggelaten als kopieën van andere foto&apos;s in de lijst: %1.</translation>
+    </message>
+    <message>
+        <source>Not in the panorama again: a copy of photo %1 in the list (%2)</source>
+        <translation>Niet nogmaals in het panorama: een kopie van foto %1 in de lijst (%2)</translation>
+    </message>
+    <message>
+        <source>Cannot stitch, the photos are copies of one another: a panorama needs two different photos.</source>
+        <translation>Kan niet samenvoegen, de foto&apos;s zijn kopieën van elkaar: een panorama heeft twee verschillende foto&apos;s nodig.</translation>
     </message>
 </context>
 <context>

@@ -213,6 +213,10 @@
         <source>Left out %1.</source>
         <translation>%1 пропущена.</translation>
     </message>
+    <message>
+        <source>Left out %1: it is a copy of %2.</source>
+        <translation>%1 пропущена: это копия %2.</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -716,6 +720,18 @@ Do you want to save it?</source>
     <message>
         <source>Apply again the adjustment last taken back</source>
         <translation>Снова применить последнюю отменённую настройку</translation>
+    </message>
+    <message>
+        <source>Left out as copies of other photos in the list: %1.</source>
+        <translation>Пропущено как копии других фотографий из списка: %1.</translation>
+    </message>
+    <message>
+        <source>Not in the panorama again: a copy of photo %1 in the list (%2)</source>
+        <translation>Не вошла в панораму повторно: копия фотографии %1 из списка (%2)</translation>
+    </message>
+    <message>
+        <source>Cannot stitch, the photos are copies of one another: a panorama needs two different photos.</source>
+        <translation>Невозможно склеить: фотографии являются копиями друг друга, а для панорамы нужны две разные фотографии.</translation>
     </message>
 </context>
 <context>
