@@ -24,6 +24,8 @@ namespace {
 
 const QString kNotEnoughKeyPoints = QStringLiteral("Cannot stitch, not enough key points.");
 const QString kTooLarge = QStringLiteral("Cannot stitch, the panorama is too large.");
+const QString kCopies = QStringLiteral(
+    "Cannot stitch, the photos are copies of one another: a panorama needs two different photos.");
 const QString kNoMemory =
     QStringLiteral("Cannot stitch, not enough memory for a panorama this large.");
 
@@ -205,7 +207,8 @@ void TestStitchInputs::awkwardSets_data()
     const QImage eight = QImage(pier2).scaled(8, 8);
     const QStringList noResult{kNotEnoughKeyPoints};
 
-    QTest::newRow("two identical photos") << Sources{p2, p2} << "spherical" << 0 << noResult;
+    QTest::newRow("two identical photos")
+        << Sources{p2, p2} << "spherical" << 0 << QStringList{kCopies};
     QTest::newRow("the same photo twice among others")
         << Sources{p1, p2, p2, p3} << "spherical" << 950 << QStringList();
     QTest::newRow("photos that do not overlap")
