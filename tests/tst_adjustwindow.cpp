@@ -81,7 +81,9 @@ bool TestAdjustWindow::enter()
         return false;
     QElapsedTimer clock;
     clock.start();
-    while (!t.adjustPanel()->isEnabled() && clock.elapsed() < 60000)
+    while ((!t.adjustPanel()->isEnabled() || !t.previewView()->upToDate() ||
+            t.previewView()->frame().image.isNull()) &&
+           clock.elapsed() < 60000)
         QTest::qWait(10);
     return t.adjustPanel()->isEnabled() && !t.previewView()->frame().image.isNull();
 }
@@ -113,7 +115,7 @@ void TestAdjustWindow::leavingWithoutApplyKeepsThePanorama()
     t.adjustPanel()->surfaceCombo->setCurrentIndex(
         t.adjustPanel()->surfaceCombo->findData("panini"));
     QCOMPARE(t.previewView()->projection().surface, QString("panini"));
-    QVERIFY(t.previewView()->frame().image != before);
+    QTRY_VERIFY(t.previewView()->frame().image != before);
 
     t.adjustPanel()->cancelButton->click();
     QVERIFY(!t.adjusting());

@@ -6,8 +6,12 @@
 #include "stitching/model/orientationedits.h"
 #include "stitching/photostitcher.h"
 #include "stitching/preview/panoramapreview.h"
+#include "stitching/preview/previewrenderer.h"
 
 #include <QtTest>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -44,6 +48,8 @@ private slots:
     void agreesWithTheFullRender_data();
     void agreesWithTheFullRender();
     void dragKeepsThePointOnThePointer();
+    void rendererDrawsOnlyTheLatestRequest();
+    void rendererDropsAPreviewGivenUp();
 
 private:
     Stitched weir;
@@ -181,6 +187,62 @@ void TestPreview::dragKeepsThePointOnThePointer()
             difference += std::abs(int(a.pixelColor(from.x() + dx, from.y() + dy).red()) -
                                    int(b.pixelColor(to.x() + dx, to.y() + dy).red()));
     QVERIFY2(difference / 169 < 6, qPrintable(QString::number(difference / 169)));
+}
+
+// Requests made faster than frames are drawn: the ones still waiting when a
+// newer comes are never drawn, the frames arrive in order, and the last is the
+// last request's, the same as a drawing on the spot.
+void TestPreview::rendererDrawsOnlyTheLatestRequest()
+{
+    auto preview = std::make_shared<const PanoramaPreview>(weir.result.document);
+    PreviewRenderer renderer;
+    renderer.setPreview(preview);
+    QVector<double> yaws;
+    PanoramaPreview::Frame last;
+    connect(&renderer, &PreviewRenderer::frameReady, this,
+            [&](const PanoramaPreview::Frame &frame) {
+                yaws << frame.geometry.projection().yaw;
+                last = frame;
+            });
+    PanoramaProjection projection = weir.result.document.projection;
+    const QSize view(1600, 1000);
+    const int requests = 30;
+    for (int i = 1; i <= requests; ++i) {
+        projection.yaw = i;
+        renderer.requestFit(projection, view);
+    }
+    QVERIFY(!renderer.idle());
+    QTRY_VERIFY_WITH_TIMEOUT(renderer.idle(), 60000);
+    QVERIFY2(yaws.size() < requests, qPrintable(QString::number(yaws.size())));
+    QCOMPARE(renderer.skippedCount(), requests - yaws.size());
+    QVERIFY(std::is_sorted(yaws.begin(), yaws.end()));
+    QCOMPARE(yaws.last(), double(requests));
+    QVERIFY(last.image == preview->render(projection, view).image);
+}
+
+// A frame asked of a preview given up is not handed over, even when it is being
+// drawn at the time; the new preview's frames are.
+void TestPreview::rendererDropsAPreviewGivenUp()
+{
+    PreviewRenderer renderer;
+    QVector<double> yaws;
+    connect(&renderer, &PreviewRenderer::frameReady, this,
+            [&](const PanoramaPreview::Frame &frame) { yaws << frame.geometry.projection().yaw; });
+    PanoramaProjection projection = weir.result.document.projection;
+    renderer.setPreview(std::make_shared<const PanoramaPreview>(weir.result.document));
+    projection.yaw = 11;
+    renderer.requestFit(projection, QSize(1600, 1000));
+    renderer.setPreview(std::make_shared<const PanoramaPreview>(weir.result.document));
+    projection.yaw = 22;
+    renderer.requestFit(projection, QSize(1600, 1000));
+    QTRY_VERIFY_WITH_TIMEOUT(renderer.idle(), 60000);
+    // Whatever was still on its way is delivered by now.
+    QTest::qWait(50);
+    QCOMPARE(yaws, QVector<double>{22});
+
+    renderer.setPreview(nullptr);
+    renderer.requestFit(projection, QSize(1600, 1000));
+    QVERIFY(renderer.idle());
 }
 
 QTEST_GUILESS_MAIN(TestPreview)

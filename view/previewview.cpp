@@ -6,15 +6,19 @@
 #include <QPainter>
 #include <QStyleOption>
 
-PreviewView::PreviewView(QWidget *parent) : QWidget(parent)
+PreviewView::PreviewView(QWidget *parent) : QWidget(parent), renderer(new PreviewRenderer(this))
 {
     setMouseTracking(false);
     setCursor(Qt::OpenHandCursor);
+    connect(renderer, &PreviewRenderer::frameReady, this, &PreviewView::showFrame);
 }
 
 void PreviewView::setPreview(std::shared_ptr<const PanoramaPreview> newPreview)
 {
     preview = std::move(newPreview);
+    renderer->setPreview(preview);
+    // A frame of another preview is no frame of this one.
+    showFrame(PanoramaPreview::Frame());
     redraw();
 }
 
@@ -23,14 +27,23 @@ void PreviewView::setProjection(const PanoramaProjection &projection)
     shown = projection;
     // Within a drag the frame stays, so the panorama moves under the pointer
     // instead of the canvas jumping to fit every step.
-    if (dragging) {
-        current =
-            preview ? preview->render(pressFrame.reprojected(shown)) : PanoramaPreview::Frame();
-        update();
-        emit frameChanged();
+    if (dragging && preview) {
+        renderer->requestIn(pressFrame.reprojected(shown));
         return;
     }
     redraw();
+}
+
+bool PreviewView::upToDate() const
+{
+    return renderer->idle();
+}
+
+void PreviewView::showFrame(const PanoramaPreview::Frame &frame)
+{
+    current = frame;
+    update();
+    emit frameChanged();
 }
 
 void PreviewView::setStraightening(bool on)
@@ -44,17 +57,15 @@ QPoint PreviewView::imageOrigin() const
     return QPoint((width() - current.image.width()) / 2, (height() - current.image.height()) / 2);
 }
 
+// The frame shown stays until the new one is drawn.
 void PreviewView::redraw()
 {
     if (!preview || preview->isNull() || width() < 2 || height() < 2) {
-        current = PanoramaPreview::Frame();
-        update();
-        emit frameChanged();
+        if (current.geometry.isValid() || !current.image.isNull())
+            showFrame(PanoramaPreview::Frame());
         return;
     }
-    current = preview->render(shown, size());
-    update();
-    emit frameChanged();
+    renderer->requestFit(shown, size());
 }
 
 QSize PreviewView::appliedSize() const
@@ -80,13 +91,17 @@ cv::Point2d PreviewView::imagePoint(const QPoint &widgetPoint) const
 
 void PreviewView::paintEvent(QPaintEvent *)
 {
-    // The style sheet's background, as the viewer has it.
+    // The style sheet's background, as the viewer has it, around the frame only:
+    // tiling the texture under a frame that covers it cost as much as the frame.
     QStyleOption option;
     option.initFrom(this);
     QPainter painter(this);
+    const QRect image(imageOrigin(), current.image.size());
+    painter.setClipRegion(QRegion(rect()).subtracted(image));
     style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    painter.setClipping(false);
     if (!current.image.isNull())
-        painter.drawImage(imageOrigin(), current.image);
+        painter.drawImage(image.topLeft(), current.image);
     if (pressed && rolling) {
         paintRollCentre(painter);
     } else if (pressed && straightenMode) {

@@ -2,6 +2,7 @@
 #define LUMIVANE_PREVIEWVIEW_H
 
 #include "stitching/preview/panoramapreview.h"
+#include "stitching/preview/previewrenderer.h"
 
 #include <QPoint>
 #include <QPointF>
@@ -12,7 +13,9 @@
 class QPainter;
 
 // The live preview while a panorama is adjusted: the whole panorama drawn to fit
-// the widget. Dragging turns it so that what was under the pointer follows it;
+// the widget, the frames drawn on a thread of their own (PreviewRenderer) so that
+// the window follows the pointer while one is drawn; the last frame stays shown
+// until the next is ready. Dragging turns it so that what was under the pointer follows it;
 // dragging with Shift held or with the right button rolls it about its centre of
 // view; in straighten mode a line drawn along something level or upright turns
 // the panorama so that it is. Every change is offered as a new projection; the
@@ -36,6 +39,8 @@ public:
     QPointF rollCentre() const;
     // About the size Apply would draw the shown frame's panorama at; empty with no frame.
     QSize appliedSize() const;
+    // The frame shown is the one last asked for: none is being drawn.
+    bool upToDate() const;
 
 signals:
     void projectionEdited(const PanoramaProjection &projection);
@@ -52,9 +57,11 @@ protected:
 
 private:
     void redraw();
+    void showFrame(const PanoramaPreview::Frame &frame);
     cv::Point2d imagePoint(const QPoint &widgetPoint) const;
     void paintRollCentre(QPainter &painter) const;
 
+    PreviewRenderer *renderer;
     std::shared_ptr<const PanoramaPreview> preview;
     PanoramaProjection shown;
     PanoramaPreview::Frame current;
