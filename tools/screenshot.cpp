@@ -1,11 +1,16 @@
 // Starts the real main window as the program does, optionally stitches a folder
 // of photos through the Stitch command, and saves a picture of the screen.
 //
-// usage: lumivane-screenshot [--list-width=N] [--adjust=SURFACE] OUT.png [PHOTO_FOLDER
-//        [SURFACE_INDEX]]
+// usage: lumivane-screenshot [--list-width=N] [--adjust=SURFACE[,N] | --straighten=DEGREES]
+//        OUT.png [PHOTO_FOLDER [SURFACE_INDEX]]
 //
 // --list-width widens the image list's dock as a user dragging its edge would.
-// --adjust opens Adjust Panorama after the stitch and picks that surface in it.
+// --adjust opens Adjust Panorama after the stitch and picks that surface in it;
+// SURFACE,N also turns it N quarters clockwise (negative: anticlockwise).
+// --straighten tilts the stitched panorama by rolling it that many degrees (Apply),
+// opens Adjust Panorama again and draws a Straighten line along the horizon the
+// stitch had levelled: OUT shows the line being drawn, OUT-straightened.png the
+// panorama once the line is let go.
 
 #include "mainwindowtester.h"
 #include "shell/startup.h"
@@ -14,13 +19,19 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
+#include <QDoubleSpinBox>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QTranslator>
 
+#include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -38,13 +49,101 @@ void acceptStitcherDialog(StitcherDlg *dialog, int surfaceIndex)
     timer->start(100);
 }
 
-void saveScreen(const QString &fileName)
+// Runs then once ready() holds, checking every 100 ms.
+void whenReady(QObject *context, std::function<bool()> ready, std::function<void()> then)
+{
+    auto *timer = new QTimer(context);
+    QObject::connect(timer, &QTimer::timeout, context, [timer, ready, then] {
+        if (!ready())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        then();
+    });
+    timer->start(100);
+}
+
+bool previewShown(MainWindow *window)
+{
+    MainWindowTester t(window);
+    return t.adjusting() && t.adjustPanel()->isEnabled() && t.previewView()->upToDate() &&
+           !t.previewView()->frame().image.isNull();
+}
+
+void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &at)
+{
+    QMouseEvent event(type, at, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void saveScreen(const QString &fileName, bool exit = true);
+
+// The straighten line drawn along the horizon of level, on the preview shown.
+void drawHorizon(MainWindow *window, const PanoramaProjection &level, const QString &out)
+{
+    MainWindowTester t(window);
+    PreviewView *view = t.previewView();
+    t.adjustPanel()->straightenButton->click();
+    const PanoramaGeometry &frame = view->frame().geometry;
+    QPoint ends[2];
+    for (int i = 0; i < 2; ++i) {
+        const double longitude = (i ? 20.0 : -20.0) * CV_PI / 180;
+        const cv::Vec3d world =
+            level.rotation().t() * cv::Vec3d(std::sin(longitude), 0, std::cos(longitude));
+        cv::Point2d pixel;
+        frame.pixel(frame.projection().rotation() * world, pixel);
+        ends[i] = QPoint(int(pixel.x), int(pixel.y)) + view->imageOrigin();
+    }
+    sendMouse(view, QEvent::MouseButtonPress, ends[0]);
+    sendMouse(view, QEvent::MouseMove, ends[1]);
+    QTimer::singleShot(500, window, [=] {
+        saveScreen(out, false);
+        sendMouse(view, QEvent::MouseButtonRelease, ends[1]);
+        whenReady(
+            window, [=] { return previewShown(window); },
+            [=] {
+                QTimer::singleShot(500, window, [out] {
+                    QString straightened = out;
+                    straightened.replace(QRegularExpression("\\.png$"), "-straightened.png");
+                    saveScreen(straightened);
+                });
+            });
+    });
+}
+
+// Tilts the stitched panorama by rolling it, applies that, and comes back to
+// straighten it.
+void tiltAndStraighten(MainWindow *window, double degrees, const QString &out)
+{
+    MainWindowTester(window).adjustAct()->trigger();
+    whenReady(
+        window, [=] { return previewShown(window); },
+        [=] {
+            MainWindowTester t(window);
+            const PanoramaProjection level = t.previewView()->projection();
+            t.adjustPanel()->rollSpin->setValue(level.roll + degrees);
+            t.adjustPanel()->applyButton->click();
+            whenReady(
+                window, [=] { return !MainWindowTester(window).stitching(); },
+                [=] {
+                    MainWindowTester(window).adjustAct()->trigger();
+                    whenReady(
+                        window, [=] { return previewShown(window); },
+                        [=] { drawHorizon(window, level, out); });
+                });
+        });
+}
+
+void saveScreen(const QString &fileName, bool exit)
 {
     const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
     const bool saved = shot.save(fileName);
     std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "saved" : "cannot save",
                  qPrintable(fileName));
-    QCoreApplication::exit(saved ? 0 : 1);
+    if (exit || !saved)
+        QCoreApplication::exit(saved ? 0 : 1);
 }
 
 } // namespace
@@ -66,8 +165,13 @@ int main(int argc, char *argv[])
     QString adjustSurface;
     if (args.size() > 1 && args.at(1).startsWith(QStringLiteral("--adjust=")))
         adjustSurface = args.takeAt(1).section('=', 1);
+    double tilt = 0;
+    if (args.size() > 1 && args.at(1).startsWith(QStringLiteral("--straighten=")))
+        tilt = args.takeAt(1).section('=', 1).toDouble();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: %s [--list-width=N] [--adjust=SURFACE] OUT.png [PHOTO_FOLDER [SURFACE_INDEX]]\n",
+        std::fprintf(stderr,
+                     "usage: %s [--list-width=N] [--adjust=SURFACE | --straighten=DEGREES] "
+                     "OUT.png [PHOTO_FOLDER [SURFACE_INDEX]]\n",
                      argv[0]);
         return 2;
     }
@@ -106,17 +210,37 @@ int main(int argc, char *argv[])
     acceptStitcherDialog(t.stitcherDlg(), args.size() > 3 ? args.at(3).toInt() : -1);
     QObject::connect(
         t.stitcherThread(), &QThread::finished, window,
-        [out, adjustSurface, window] {
-            if (!adjustSurface.isEmpty()) {
-                MainWindowTester adjusting(window);
-                adjusting.adjustAct()->trigger();
-                // The preview is built on a worker; the surface is picked once it is there.
-                QTimer::singleShot(3000, window, [window, adjustSurface] {
-                    QComboBox *surfaces = MainWindowTester(window).adjustPanel()->surfaceCombo;
-                    surfaces->setCurrentIndex(surfaces->findData(adjustSurface));
-                });
+        [out, adjustSurface, tilt, window] {
+            if (tilt != 0) {
+                // Once only: the Apply inside runs on the same worker.
+                static bool started = false;
+                if (!started) {
+                    started = true;
+                    tiltAndStraighten(window, tilt, out);
+                }
+                return;
             }
-            QTimer::singleShot(adjustSurface.isEmpty() ? 1500 : 4500, [out] { saveScreen(out); });
+            if (!adjustSurface.isEmpty()) {
+                MainWindowTester(window).adjustAct()->trigger();
+                // The preview is built and drawn on workers: the surface is picked
+                // once it is there, the picture taken once the new frame is.
+                whenReady(
+                    window, [=] { return previewShown(window); },
+                    [=] {
+                        AdjustPanel *panel = MainWindowTester(window).adjustPanel();
+                        const QString surface = adjustSurface.section(',', 0, 0);
+                        const int turns = adjustSurface.section(',', 1, 1).toInt();
+                        panel->surfaceCombo->setCurrentIndex(
+                            panel->surfaceCombo->findData(surface));
+                        for (int i = 0; i < std::abs(turns); ++i)
+                            (turns > 0 ? panel->turnRightButton : panel->turnLeftButton)->click();
+                        whenReady(
+                            window, [=] { return previewShown(window); },
+                            [=] { QTimer::singleShot(500, [out] { saveScreen(out); }); });
+                    });
+                return;
+            }
+            QTimer::singleShot(1500, [out] { saveScreen(out); });
         },
         Qt::QueuedConnection);
     // Stitch can run once every photo is in.
