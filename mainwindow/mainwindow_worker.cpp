@@ -71,13 +71,18 @@ void MainWindow::takeResult(PhotoStitcher::Result &result)
         stitchFailure = tr("Cannot stitch, the stitching library failed: %1").arg(result.errorText);
         return;
     }
-    // The panorama takes the camera of the first photo in it.
+    // The panorama takes the camera of the first photo in it. A drawing of the shown
+    // panorama names its photos by the stitch's files: the list may have changed
+    // since, or be empty.
     const int first = int(result.fates.indexOf(PhotoStitcher::Fate::Joined));
-    resultSourceFile =
-        projectToOpen.isEmpty()
-            ? (first >= 0 ? imageList->item(first)->data(ListEntry::FilePathRole).toString()
-                          : QString())
-            : (first >= 0 ? openedProject.project.photos[first].file : QString());
+    if (first < 0)
+        resultSourceFile.clear();
+    else if (!projectToOpen.isEmpty())
+        resultSourceFile = openedProject.project.photos[first].file;
+    else if (renderingAdjustment)
+        resultSourceFile = resultFiles.value(first);
+    else
+        resultSourceFile = imageList->item(first)->data(ListEntry::FilePathRole).toString();
     for (PhotoStitcher::Fate fate : result.fates)
         stitchFates << int(fate);
     stitchCropRect = result.crop.rect;

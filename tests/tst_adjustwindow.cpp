@@ -30,6 +30,7 @@ private slots:
     void straightenLineLevelsTheView();
     void applyDrawsTheAdjustmentAndUndoTakesItBack();
     void undoAndRedoWalkSeveralAdjustments();
+    void applyAfterTheListWasCleared();
 
 private:
     // Enters the adjust mode and waits for the preview.
@@ -336,6 +337,19 @@ void TestAdjustWindow::undoAndRedoWalkSeveralAdjustments()
     t.undoAdjustAct()->trigger();
     QVERIFY(shown() == stitched);
     QCOMPARE(t.cropRect(), stitchedCrop);
+}
+
+// The panorama outlives its photos' list entries: drawing it again takes the first
+// photo's camera from the files it was stitched from, not from a list that is empty.
+void TestAdjustWindow::applyAfterTheListWasCleared()
+{
+    MainWindowTester t(window);
+    t.clearListAct()->trigger();
+    QCOMPARE(t.imageList()->count(), 0);
+    const QImage drawn = apply(
+        [this](AdjustPanel *panel) { panel->yawSpin->setValue(stitchedProjection.yaw - 15); });
+    QVERIFY(!drawn.isNull());
+    QVERIFY(t.resultDocument().projection == t.previewView()->projection());
 }
 
 QTEST_MAIN(TestAdjustWindow)
