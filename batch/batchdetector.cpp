@@ -13,17 +13,7 @@ BatchDetector::BatchDetector(Settings settings, FILE *out, FILE *log)
 
 QStringList BatchDetector::photosIn(const QString &folder)
 {
-    QStringList patterns;
-    for (const QString &extension : PhotoFormats::extensions())
-        patterns << QStringLiteral("*.") + extension;
-    const QDir dir(folder);
-    QStringList photos;
-    // A camera names its files in the order it takes them; that order stands in for
-    // the time where the photos do not say it.
-    for (const QString &name :
-         dir.entryList(patterns, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase))
-        photos << dir.absoluteFilePath(name);
-    return photos;
+    return PhotoFormats::photosInFolder(folder);
 }
 
 QString BatchDetector::outputFor(const QString &folder, const QString &photo)

@@ -1,5 +1,9 @@
 #include "mainwindow/imagelistwidget.h"
 
+#include "mainwindow/grouplayout.h"
+#include "mainwindow/listentry.h"
+#include "mainwindow/listgroups.h"
+
 #include <QCoreApplication>
 #include <QDrag>
 #include <QDropEvent>
@@ -32,8 +36,11 @@ void ImageListWidget::layOutAsFlow()
     setFlow(QListView::LeftToRight);
     setWrapping(true);
     setResizeMode(QListView::Adjust);
-    // The entries keep the order of the list; only a drop reorders them.
-    setMovement(QListView::Static);
+    // The entries keep the order of the list; only a drop, which the list handles
+    // itself, reorders them. Free rather than Static only because a static layout
+    // cannot place an entry anywhere but where the flow puts it, and the grouped
+    // list puts its entries under their headers.
+    setMovement(QListView::Free);
     setSpacing(2);
 }
 
@@ -79,9 +86,18 @@ void ImageListWidget::startDrag(Qt::DropActions)
 void ImageListWidget::dragMoveEvent(QDragMoveEvent *event)
 {
     QListWidget::dragMoveEvent(event);
-    const int row = draggedRows(event->mimeData()).isEmpty() ? -1 : dropRow(event->pos());
-    if (row != pendingDrop) {
+    int row = -1;
+    int after = -1;
+    if (!draggedRows(event->mimeData()).isEmpty()) {
+        row = dropRow(event->pos());
+        const int end = grouped ? sectionEnd(sectionAt(event->pos())) : count();
+        if (row >= end && end > 0 && end < count())
+            after = end - 1;
+        row = std::min(row, end);
+    }
+    if (row != pendingDrop || after != pendingAfter) {
         pendingDrop = row;
+        pendingAfter = after;
         viewport()->update();
     }
 }
@@ -90,6 +106,7 @@ void ImageListWidget::dragLeaveEvent(QDragLeaveEvent *event)
 {
     QListWidget::dragLeaveEvent(event);
     pendingDrop = -1;
+    pendingAfter = -1;
     viewport()->update();
 }
 
@@ -99,13 +116,23 @@ void ImageListWidget::dropEvent(QDropEvent *event)
     stopAutoScroll();
     setState(NoState);
     pendingDrop = -1;
+    pendingAfter = -1;
     viewport()->update();
     const QList<int> rows = draggedRows(event->mimeData());
     if (rows.isEmpty()) {
         event->ignore();
         return;
     }
-    moveRows(rows, dropRow(event->pos()));
+    if (!grouped) {
+        moveRows(rows, dropRow(event->pos()));
+    } else {
+        const int section = sectionAt(event->pos());
+        const int group = groupAt(event->pos());
+        moveRows(rows, std::min(dropRow(event->pos()), sectionEnd(section)));
+        ListGroups::move(this, selectedItems(),
+                         group == ListGroups::pending ? ListGroups::single : group);
+        emit groupsChanged();
+    }
     event->acceptProposedAction();
 }
 
@@ -183,12 +210,13 @@ bool ImageListWidget::aloneOnItsLine(int row) const
     return true;
 }
 
-// A bar in the gap where a drop before this row would put the entries: above the
-// entry in a single column, left of it in a grid; after the last entry at the end.
-QRect ImageListWidget::dropMark(int row) const
+// A bar in the gap where a drop before this row (after it, with `after`) would put
+// the entries: above the entry in a single column, left of it in a grid; after the
+// last entry at the end.
+QRect ImageListWidget::dropMark(int row, bool after) const
 {
-    const bool atEnd = row >= count();
-    const int at = atEnd ? count() - 1 : row;
+    const bool atEnd = after || row >= count();
+    const int at = after ? row : atEnd ? count() - 1 : row;
     if (at < 0)
         return QRect();
     const QRect rect = visualItemRect(item(at));
@@ -204,8 +232,12 @@ QRect ImageListWidget::dropMark(int row) const
 void ImageListWidget::paintEvent(QPaintEvent *event)
 {
     QListWidget::paintEvent(event);
+    QPainter painter(viewport());
+    if (grouped)
+        paintHeaders(painter);
     if (pendingDrop < 0)
         return;
-    QPainter painter(viewport());
-    painter.fillRect(dropMark(pendingDrop), palette().color(QPalette::Highlight));
+    const QRect mark =
+        pendingAfter >= 0 ? dropMark(pendingAfter, true) : dropMark(pendingDrop, false);
+    painter.fillRect(mark, palette().color(QPalette::Highlight));
 }

@@ -123,6 +123,7 @@ MainWindow::MainWindow()
 
     createActions();
     createAdjusting();
+    createGrouping();
     createMenus();
     createToolBars();
     createAdjustToolBar();
@@ -286,6 +287,8 @@ void MainWindow::createViewActions()
 void MainWindow::createMenus()
 {
     fileMenu = menuBar()->addMenu(tr("File"));
+    fileMenu->addAction(addFolderAct);
+    fileMenu->addSeparator();
     fileMenu->addAction(openProjectAct);
     fileMenu->addAction(saveProjectAct);
     fileMenu->addSeparator();
@@ -299,7 +302,12 @@ void MainWindow::createMenus()
     editMenu->addAction(removeImageAct);
     editMenu->addAction(clearListAct);
     editMenu->addSeparator();
+    editMenu->addAction(groupAct);
+    editMenu->addAction(mergeGroupsAct);
+    editMenu->addAction(splitGroupAct);
+    editMenu->addSeparator();
     editMenu->addAction(stitchAct);
+    editMenu->addAction(stitchAllAct);
     editMenu->addAction(cropAct);
     editMenu->addAction(adjustAct);
     editMenu->addAction(undoAdjustAct);
@@ -336,9 +344,9 @@ QToolBar *MainWindow::createToolBar(const QString &name, const QString &title,
 void MainWindow::createToolBars()
 {
     fileToolBar = createToolBar("fileToolBar", tr("File"), {saveAsAct});
-    editToolBar =
-        createToolBar("editToolBar", tr("Edit"),
-                      {addImageAct, removeImageAct, clearListAct, stitchAct, cropAct, adjustAct});
+    editToolBar = createToolBar("editToolBar", tr("Edit"),
+                                {addImageAct, addFolderAct, removeImageAct, clearListAct, stitchAct,
+                                 stitchAllAct, cropAct, adjustAct});
     viewToolBar = createToolBar("viewToolBar", tr("View"),
                                 {zoomInAct, zoomOutAct, normalSizeAct, zoomToFitAct});
     helpToolBar = createToolBar("helpToolBar", tr("Help"), {aboutAct, helpAct});

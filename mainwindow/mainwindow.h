@@ -1,7 +1,9 @@
 #ifndef LUMIVANE_MAINWINDOW_H
 #define LUMIVANE_MAINWINDOW_H
 
+#include "grouping/groupfinder.h"
 #include "mainwindow/adjustmenthistory.h"
+#include "mainwindow/stitchallqueue.h"
 #include "photos/imageloader.h"
 #include "photos/panoramawriter.h"
 #include "photos/photometadata.h"
@@ -24,6 +26,9 @@ class HelpDlg;
 class PhotoListDelegate;
 class QPushButton;
 class DraggableScrollArea;
+class GroupingTask;
+class ImageListWidget;
+class StitchAllDlg;
 class ImageViewer;
 class LoadingStatus;
 class QualityDlg;
@@ -114,6 +119,15 @@ private slots:
     void applyAdjustment();
     void undoAdjustment();
     void redoAdjustment();
+    void addFolder();
+    void groupPhotos(bool on);
+    void mergeGroups();
+    void splitGroup();
+    void stitchAll();
+    void groupingProgressed(int stage, int done, int total);
+    void groupingFinished(const GroupFinder::Result &result);
+    void cancelGrouping();
+    void updateGroupActions();
 
 private:
     void createActions();
@@ -130,6 +144,23 @@ private:
     // Both queue the files for loading in the background; entries follow in order.
     void addImageFile(const QString &fileName);
     void addImageFiles(const QStringList &fileNames);
+    // Folders among the names stand for the photos in them (not in their
+    // sub-folders); hadFolder says whether one brought any.
+    QStringList withFoldersOpened(const QStringList &names, bool *hadFolder);
+    ImageListWidget *listWidget() const;
+    void createGrouping();
+    void startGrouping();
+    void stopGroupingRun();
+    bool groupingRunning() const;
+    // The rows Stitch would join now: the whole list, or, grouped, the panorama of
+    // the selection, or the only one.
+    QVector<int> rowsToStitch() const;
+    QVector<QVector<int>> panoramaRows() const;
+    bool askStitchAllTarget(StitchAllQueue::Target *target);
+    void startQueuedStitch();
+    void runQueuedStitch();
+    void stitchAllStepFinished();
+    void endStitchAll();
     void createLoading();
     // Photos are still arriving, or a refused one is still to be reported.
     bool loading() const;
@@ -141,6 +172,8 @@ private:
                                      const QImage &thumbnail);
     QImage *listImage(int row) const;
     void stitchImages();
+    // Stitches the rows of stitchRows on the worker; files: their photos' files.
+    PhotoStitcher::Result stitchRowsOnWorker(QStringList *files);
     void runStitchJob();
     void runProjectJob();
     // Takes a finished stitch's or render's result into the window's fields, or
@@ -194,6 +227,9 @@ private:
     std::function<QString(QWidget *parent, const QString &caption, const QString &dir,
                           const QString &filter, QString *selectedFilter)>
         openFileNameProvider;
+    // The same for Add Folder (QFileDialog::getExistingDirectory).
+    std::function<QString(QWidget *parent, const QString &caption, const QString &dir)>
+        folderNameProvider;
 
     int defaultQuality = 80;
     AboutDlg *aboutDlg = nullptr;
@@ -295,6 +331,14 @@ private:
     // Files refused by the loader, each still to be named in its own warning.
     QStringList unreadableFiles;
     bool reportingUnreadable = false;
+    // The rows the running stitch joins, set before it starts.
+    QVector<int> stitchRows;
+    // Finding the panoramas in the background; the entries it was given, in order.
+    GroupingTask *groupingTask = nullptr;
+    LoadingStatus *groupingStatus = nullptr;
+    QList<QListWidgetItem *> groupingItems;
+    StitchAllDlg *stitchAllDlg = nullptr;
+    StitchAllQueue stitchQueue;
     // False once the settings store was found locked or unreadable: the run goes on
     // without it.
     bool settingsUsable = true;
@@ -329,6 +373,12 @@ private:
     QAction *removeImageAct = nullptr;
     QAction *clearListAct = nullptr;
     QAction *stopLoadingAct = nullptr;
+    QAction *addFolderAct = nullptr;
+    QAction *groupAct = nullptr;
+    QAction *mergeGroupsAct = nullptr;
+    QAction *splitGroupAct = nullptr;
+    QAction *stitchAllAct = nullptr;
+    QAction *stopGroupingAct = nullptr;
     QAction *aboutAct = nullptr;
     QAction *helpAct = nullptr;
 };

@@ -1,6 +1,8 @@
 // Image list commands: adding, dropping, removing and clearing source photos.
 
+#include "mainwindow/imagelistwidget.h"
 #include "mainwindow/listentry.h"
+#include "mainwindow/listgroups.h"
 #include "mainwindow/mainwindow.h"
 #include "photos/imageloader.h"
 #include "photos/photoformats.h"
@@ -42,15 +44,23 @@ void MainWindow::addImageFile(const QString &fileName)
 // The photos are decoded in the background (on every core); entries follow in the
 // order given as their photos arrive, with a warning in place of each file that
 // cannot be used. The window stays responsive meanwhile, but the list cannot be
-// stitched until every photo is in.
+// stitched until every photo is in. A folder brings its photos, and the list then
+// shows the panoramas found among them once they are all in.
 void MainWindow::addImageFiles(const QStringList &fileNames)
 {
-    QStringList wanted = fileNames;
+    bool hadFolder = false;
+    QStringList wanted = withFoldersOpened(fileNames, &hadFolder);
     wanted.removeAll(QString());
-    if (wanted.isEmpty())
+    if (wanted.isEmpty() && !hadFolder)
         return;
-    imageLoader->setMemoryBudget(memoryBudget);
-    imageLoader->start(wanted);
+    if (!wanted.isEmpty()) {
+        // The photos coming are grouped together with those still waiting.
+        stopGroupingRun();
+        imageLoader->setMemoryBudget(memoryBudget);
+        imageLoader->start(wanted);
+    }
+    if (hadFolder)
+        groupAct->setChecked(true);
     updateListActions();
 }
 
@@ -94,12 +104,21 @@ void MainWindow::removeImage()
     QList<int> rows;
     for (QListWidgetItem *item : imageList->selectedItems())
         rows << imageList->row(item);
+    // A run of the grouping holds on to the entries it was given.
+    const bool regroup = groupingRunning() && !rows.isEmpty();
+    if (!rows.isEmpty())
+        stopGroupingRun();
     // From the bottom up, so the rows still to go keep their numbers.
     std::sort(rows.begin(), rows.end(), std::greater<int>());
     for (int row : qAsConst(rows)) {
         delete listImage(row);
         delete imageList->takeItem(row);
     }
+    if (listWidget()->isGrouped())
+        ListGroups::arrange(imageList);
+    if (regroup)
+        startGrouping();
+    updatePhotoCount();
     updateListActions();
 }
 
@@ -109,11 +128,15 @@ void MainWindow::clearList()
         return;
     // An empty list is what was asked for: photos still loading would refill it.
     imageLoader->cancel();
+    stopGroupingRun();
     for (int row = 0; row < imageList->count(); ++row)
         delete listImage(row);
     imageList->clear();
+    // A new list starts as one panorama again, until a folder comes.
+    groupAct->setChecked(false);
     stitchAct->setEnabled(false);
     clearListAct->setEnabled(false);
+    updateGroupActions();
 }
 
 void MainWindow::currentItemChanged(QListWidgetItem *current, QListWidgetItem *previous)
@@ -132,7 +155,11 @@ void MainWindow::updateRemoveAction()
 
 void MainWindow::updatePhotoCount()
 {
-    photoCountLabel->setText(tr("%n photo(s)", nullptr, imageList->count()));
+    QString text = tr("%n photo(s)", nullptr, imageList->count());
+    if (listWidget()->isGrouped())
+        text = tr("%1, %2", "photos, panoramas")
+                   .arg(text, tr("%n panorama(s)", nullptr, ListGroups::panoramaCount(imageList)));
+    photoCountLabel->setText(text);
 }
 
 void MainWindow::dropEvent(QDropEvent *event)
@@ -151,5 +178,7 @@ void MainWindow::dropEvent(QDropEvent *event)
 void MainWindow::updateListActions()
 {
     clearListAct->setEnabled(imageList->count() >= 1);
-    stitchAct->setEnabled(imageList->count() >= 2 && !imageLoader->isLoading());
+    stitchAct->setEnabled(rowsToStitch().size() >= 2 && !imageLoader->isLoading() &&
+                          !groupingRunning());
+    updateGroupActions();
 }

@@ -58,15 +58,21 @@ void MainWindow::loadingFinished()
 {
     stopLoadingAct->setEnabled(false);
     loadingStatus->end();
+    // Every photo is in: the grouped list finds the panoramas among the new ones.
+    startGrouping();
     updateListActions();
     if (statusBar()->currentMessage().isEmpty())
         statusBar()->showMessage(tr("Ready"));
 }
 
+// Escape stops whatever the status bar shows going on: photos coming in, or the
+// panoramas being looked for among them once they are in.
 void MainWindow::cancelLoading()
 {
-    if (!imageLoader->isLoading())
+    if (!imageLoader->isLoading()) {
+        cancelGrouping();
         return;
+    }
     imageLoader->cancel();
     statusBar()->showMessage(tr("Loading stopped"), 3000);
 }

@@ -127,9 +127,12 @@ void MainWindow::runProjectJob()
 void MainWindow::showOpenedProject()
 {
     imageLoader->cancel();
+    stopGroupingRun();
     for (int row = 0; row < imageList->count(); ++row)
         delete listImage(row);
     imageList->clear();
+    // The list is the project's panorama, not a folder's photos.
+    groupAct->setChecked(false);
     for (int i = 0; i < openedProject.photos.size(); ++i) {
         const QImage &photo = openedProject.photos[i];
         const QImage thumbnail =

@@ -38,6 +38,7 @@ void MainWindow::stitch()
     clearListMarks();
     projectToOpen.clear();
     renderingAdjustment = false;
+    stitchRows = rowsToStitch();
     startWorker(tr("Stitching..."));
 }
 
@@ -62,6 +63,8 @@ void MainWindow::stitchImages()
     try {
         if (renderingAdjustment)
             runRenderJob();
+        else if (stitchQueue.isActive())
+            runQueuedStitch();
         else if (projectToOpen.isEmpty())
             runStitchJob();
         else
@@ -79,34 +82,43 @@ void MainWindow::stitchImages()
     }
 }
 
-void MainWindow::runStitchJob()
+// The photos of the rows to join, with the focal lengths their EXIF states.
+PhotoStitcher::Result MainWindow::stitchRowsOnWorker(QStringList *files)
 {
     QVector<const QImage *> photos;
     QVector<double> focals;
-    for (int row = 0; row < imageList->count(); ++row) {
+    for (int row : qAsConst(stitchRows)) {
         photos << listImage(row);
-        const QString file = imageList->item(row)->data(ListEntry::FilePathRole).toString();
-        focals << (photos.last() ? PhotoMetadata::fromFile(file).focalPixels(photos.last()->size())
-                                 : 0.0);
+        *files << imageList->item(row)->data(ListEntry::FilePathRole).toString();
+        focals << (photos.last()
+                       ? PhotoMetadata::fromFile(files->last()).focalPixels(photos.last()->size())
+                       : 0.0);
     }
-
     PhotoStitcher stitcher(stitcherDlg->warpSurface());
     prepareStitcher(stitcher);
     stitcher.setFocalLengths(focals);
-    PhotoStitcher::Result result = stitcher.stitch(photos);
+    return stitcher.stitch(photos);
+}
+
+void MainWindow::runStitchJob()
+{
+    QStringList files;
+    PhotoStitcher::Result result = stitchRowsOnWorker(&files);
     takeResult(result);
     if (!resultImage)
         return;
-    resultFiles.clear();
+    resultFiles = files;
     resultSizes.clear();
-    for (int row = 0; row < photos.size(); ++row) {
-        resultFiles << imageList->item(row)->data(ListEntry::FilePathRole).toString();
-        resultSizes << (photos[row] ? photos[row]->size() : QSize());
-    }
+    for (int row : qAsConst(stitchRows))
+        resultSizes << (listImage(row) ? listImage(row)->size() : QSize());
 }
 
 void MainWindow::stitchingFinished()
 {
+    if (stitchQueue.isActive()) {
+        stitchAllStepFinished();
+        return;
+    }
     bool restored = false;
     if (resultImage) {
         resultMetadata = PhotoMetadata::fromFile(resultSourceFile);
@@ -166,7 +178,7 @@ void MainWindow::showNewResult()
 void MainWindow::startCrop()
 {
     const int joined = int(stitchFates.count(int(PhotoStitcher::Fate::Joined)));
-    QString message = tr("Stitched %1 of %2 photos.").arg(joined).arg(imageList->count());
+    QString message = tr("Stitched %1 of %2 photos.").arg(joined).arg(stitchFates.size());
     const int copies = int(stitchFates.count(int(PhotoStitcher::Fate::Copy)));
     if (copies > 0)
         message += ' ' + tr("Left out as copies of other photos in the list: %1.").arg(copies);
@@ -184,9 +196,12 @@ void MainWindow::startCrop()
 
 void MainWindow::markLeftOutPhotos()
 {
-    for (int row = 0; row < imageList->count() && row < stitchFates.size(); ++row) {
+    for (int k = 0; k < stitchRows.size() && k < stitchFates.size(); ++k) {
+        const int row = stitchRows[k];
+        if (row >= imageList->count())
+            break;
         QString reason;
-        switch (PhotoStitcher::Fate(stitchFates[row])) {
+        switch (PhotoStitcher::Fate(stitchFates[k])) {
         case PhotoStitcher::Fate::Joined:
             continue;
         case PhotoStitcher::Fate::NoOverlap:
@@ -226,9 +241,15 @@ void MainWindow::markLeftOutPhotos()
 // Copies are left out before the stitch begins, so they are marked however it ends.
 void MainWindow::markCopies()
 {
-    for (int row = 0; row < imageList->count() && row < stitchCopyOf.size(); ++row) {
-        const int original = stitchCopyOf[row];
-        if (original < 0 || original >= imageList->count())
+    // Both the copy and its original are named by their place among the stitched
+    // photos, which stitchRows turns into rows of the list.
+    for (int k = 0; k < stitchRows.size() && k < stitchCopyOf.size(); ++k) {
+        const int of = stitchCopyOf[k];
+        if (of < 0 || of >= stitchRows.size())
+            continue;
+        const int row = stitchRows[k];
+        const int original = stitchRows[of];
+        if (row >= imageList->count() || original >= imageList->count())
             continue;
         const QString file = imageList->item(original)->data(ListEntry::FilePathRole).toString();
         imageList->item(row)->setData(
@@ -304,6 +325,9 @@ void MainWindow::threadProgress(int val)
     if (progressDlg->maximum() == 0)
         progressDlg->setRange(0, 100);
     val = qBound(0, val, 100);
+    // Stitch All: how far the whole queue is.
+    if (stitchQueue.isActive())
+        val = (100 * stitchQueue.current() + val) / stitchQueue.count();
     if (val <= progressDlg->value())
         return;
     progressDlg->setValue(val);
@@ -345,7 +369,10 @@ void MainWindow::updateBusyLabel()
 {
     if (!stitching() || stitchCancel)
         return;
-    const QString text = busyStageText + '\n' + stitchClock->text();
+    QString text = busyStageText + '\n' + stitchClock->text();
+    if (stitchQueue.isActive())
+        text = tr("Panorama %1 of %2").arg(stitchQueue.current() + 1).arg(stitchQueue.count()) +
+               '\n' + text;
     if (progressDlg->labelText() != text)
         progressDlg->setLabelText(text);
 }

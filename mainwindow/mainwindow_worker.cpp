@@ -82,7 +82,8 @@ void MainWindow::takeResult(PhotoStitcher::Result &result)
     else if (renderingAdjustment)
         resultSourceFile = resultFiles.value(first);
     else
-        resultSourceFile = imageList->item(first)->data(ListEntry::FilePathRole).toString();
+        resultSourceFile =
+            imageList->item(stitchRows.at(first))->data(ListEntry::FilePathRole).toString();
     for (PhotoStitcher::Fate fate : result.fates)
         stitchFates << int(fate);
     stitchCropRect = result.crop.rect;

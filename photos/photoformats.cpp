@@ -2,6 +2,7 @@
 
 #include "photos/decoderpolicy.h"
 
+#include <QDir>
 #include <QImageReader>
 
 namespace {
@@ -66,4 +67,17 @@ QString PhotoFormats::openFilter()
             patterns << pattern;
     }
     return patterns.join(' ');
+}
+
+QStringList PhotoFormats::photosInFolder(const QString &folder)
+{
+    QStringList patterns;
+    for (const QString &extension : extensions())
+        patterns << QStringLiteral("*.") + extension;
+    const QDir dir(folder);
+    QStringList photos;
+    for (const QString &name :
+         dir.entryList(patterns, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase))
+        photos << dir.absoluteFilePath(name);
+    return photos;
 }

@@ -17,4 +17,8 @@ public:
     // The Add Images filter: "*.jpg *.jpeg *.bmp *.png *.tif *.tiff", then the
     // other extensions, one filter, no description.
     static QString openFilter();
+    // The photos of a folder the list would take, not those of its sub-folders, by
+    // name: a camera names its files in the order it takes them, which stands in
+    // for the time where the photos do not say it.
+    static QStringList photosInFolder(const QString &folder);
 };

@@ -6,7 +6,10 @@
 
 #include "dialogs/aboutdlg.h"
 #include "dialogs/qualitydlg.h"
+#include "dialogs/stitchalldlg.h"
 #include "dialogs/stitcherdlg.h"
+#include "mainwindow/groupingtask.h"
+#include "mainwindow/imagelistwidget.h"
 #include "mainwindow/loadingstatus.h"
 #include "mainwindow/mainwindow.h"
 #include "stitching/stitcherthread.h"
@@ -87,6 +90,34 @@ public:
     QAction *removeImageAct() const { return w->removeImageAct; }
     QAction *clearListAct() const { return w->clearListAct; }
     QAction *aboutAct() const { return w->aboutAct; }
+    QAction *addFolderAct() const { return w->addFolderAct; }
+    QAction *groupAct() const { return w->groupAct; }
+    QAction *mergeGroupsAct() const { return w->mergeGroupsAct; }
+    QAction *splitGroupAct() const { return w->splitGroupAct; }
+    QAction *stitchAllAct() const { return w->stitchAllAct; }
+    QAction *stopGroupingAct() const { return w->stopGroupingAct; }
+    StitchAllDlg *stitchAllDlg() const { return w->stitchAllDlg; }
+    ImageListWidget *listWidget() const { return w->listWidget(); }
+    decltype(MainWindow::folderNameProvider) &folderNameProvider() { return w->folderNameProvider; }
+    bool groupingRunning() const { return w->groupingRunning(); }
+    // Which panorama Stitch All is at, from 0; -1 when it is not running.
+    int stitchAllPanorama() const
+    {
+        return w->stitchQueue.isActive() ? w->stitchQueue.current() : -1;
+    }
+    // The list rows the last stitch joined, in the order given to it.
+    QVector<int> stitchRows() const { return w->stitchRows; }
+    // Waits until the photos are in and the grouping of them has ended.
+    bool waitForGrouping(int timeoutMs = 120000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while ((w->loading() || w->groupingRunning()) && clock.elapsed() < timeoutMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(2);
+        }
+        return !w->loading() && !w->groupingRunning();
+    }
     QAction *helpAct() const { return w->helpAct; }
 
     // Adds one file and waits until it is in the list or refused (and the warning

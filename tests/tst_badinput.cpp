@@ -34,7 +34,8 @@ enum class Expect
 {
     Entry,   // must become a list entry
     Refused, // must be refused with one warning
-    Either   // decoders differ on damaged data; either is fine, but nothing else
+    Either,  // decoders differ on damaged data; either is fine, but nothing else
+    Nothing  // a folder without photos: it brings none, and asks nothing
 };
 
 enum class Kind
@@ -545,10 +546,10 @@ void TestBadInput::files_data()
     QByteArray cmykBytes = cmyk.open(QIODevice::ReadOnly) ? cmyk.readAll() : QByteArray();
     file("CMYK JPEG", "cmyk.jpg", cmykBytes, Expect::Entry, cmykReference, 8);
 
-    QTest::newRow("folder") << "a folder" << Kind::Folder << QByteArray() << Expect::Refused
+    QTest::newRow("folder") << "a folder" << Kind::Folder << QByteArray() << Expect::Nothing
                             << QImage() << 0.0;
     QTest::newRow("folder named .jpg")
-        << "album.jpg" << Kind::Folder << QByteArray() << Expect::Refused << QImage() << 0.0;
+        << "album.jpg" << Kind::Folder << QByteArray() << Expect::Nothing << QImage() << 0.0;
     QTest::newRow("missing file") << "gone.png" << Kind::Missing << QByteArray() << Expect::Refused
                                   << QImage() << 0.0;
 }
@@ -571,6 +572,12 @@ void TestBadInput::files()
     const QList<ModalDriver::Seen> seen = dropBetweenGoodOnes(path);
 
     const bool refused = !seen.isEmpty();
+    if (expect == Expect::Nothing) {
+        QVERIFY(!refused);
+        QCOMPARE(t.imageList()->count(), 2);
+        QVERIFY(t.stitchAct()->isEnabled());
+        return;
+    }
     if (expect != Expect::Either)
         QCOMPARE(refused, expect == Expect::Refused);
     // Whatever happened to it, the photos around it went in, in order.

@@ -415,12 +415,13 @@ void TestImageList::drops_data()
                                      << QString() << QList<QSize>{a, c} << QStringList();
     QTest::newRow("one local file")
         << QList<QUrl>{local("c_third.png")} << QString() << QList<QSize>{c} << QStringList();
-    QTest::newRow("folder and text file among photos")
+    // A folder brings its photos (tst_foldergroups); one without any brings nothing
+    // and no warning.
+    QTest::newRow("empty folder and text file among photos")
         << QList<QUrl>{local("c_third.png"), local("folder"), local("b_notes.jpg"),
                        local("a_first.png")}
         << QString() << QList<QSize>{c, a}
-        << QStringList{"Cannot read file " + fixture("folder") + ".",
-                       "Cannot read file " + fixture("b_notes.jpg") + "."};
+        << QStringList{"Cannot read file " + fixture("b_notes.jpg") + "."};
     QTest::newRow("missing file") << QList<QUrl>{local("gone.png")} << QString() << QList<QSize>()
                                   << QStringList{"Cannot read file " + fixture("gone.png") + "."};
     QTest::newRow("web link") << QList<QUrl>{QUrl("https://example.org/a_first.png")} << QString()

@@ -91,21 +91,14 @@ QAction *TestMainWindow::action(const QString &member) const
 {
     MainWindowTester t(window);
     const QMap<QString, QAction *> byMember = {
-        {"addImageAct", t.addImageAct()},
-        {"removeImageAct", t.removeImageAct()},
-        {"clearListAct", t.clearListAct()},
-        {"saveAsAct", t.saveAsAct()},
-        {"closeAct", t.closeAct()},
-        {"exitAct", t.exitAct()},
-        {"copyAct", t.copyAct()},
-        {"stitchAct", t.stitchAct()},
-        {"cropAct", t.cropAct()},
-        {"zoomInAct", t.zoomInAct()},
-        {"normalSizeAct", t.normalSizeAct()},
-        {"zoomOutAct", t.zoomOutAct()},
-        {"zoomToFitAct", t.zoomToFitAct()},
-        {"aboutAct", t.aboutAct()},
-        {"helpAct", t.helpAct()},
+        {"addImageAct", t.addImageAct()},   {"removeImageAct", t.removeImageAct()},
+        {"clearListAct", t.clearListAct()}, {"saveAsAct", t.saveAsAct()},
+        {"closeAct", t.closeAct()},         {"exitAct", t.exitAct()},
+        {"copyAct", t.copyAct()},           {"stitchAct", t.stitchAct()},
+        {"stitchAllAct", t.stitchAllAct()}, {"cropAct", t.cropAct()},
+        {"zoomInAct", t.zoomInAct()},       {"normalSizeAct", t.normalSizeAct()},
+        {"zoomOutAct", t.zoomOutAct()},     {"zoomToFitAct", t.zoomToFitAct()},
+        {"aboutAct", t.aboutAct()},         {"helpAct", t.helpAct()},
     };
     return byMember.value(member);
 }
@@ -206,13 +199,25 @@ void TestMainWindow::menus_data()
     QTest::newRow("file")
         << 0 << "File"
         << QStringList{
-               "Open Project...", "Save Project...", "|", "Save As...", "|", "Close", "Exit"};
-    QTest::newRow("edit") << 1 << "Edit" << QStringList{"Add Images",       "Remove Selected Image",
-                                                        "Clear List",       "|",
-                                                        "Stitch",           "Crop",
-                                                        "Adjust Panorama",  "Undo Adjustment",
-                                                        "Redo Adjustment",  "|",
-                                                        "Copy to Clipboard"};
+               "Add Folder...", "|",   "Open Project...", "Save Project...", "|", "Save As...", "|",
+               "Close",         "Exit"};
+    QTest::newRow("edit") << 1 << "Edit"
+                          << QStringList{"Add Images",
+                                         "Remove Selected Image",
+                                         "Clear List",
+                                         "|",
+                                         "Group into Panoramas",
+                                         "Merge Panoramas",
+                                         "Split Panorama",
+                                         "|",
+                                         "Stitch",
+                                         "Stitch All...",
+                                         "Crop",
+                                         "Adjust Panorama",
+                                         "Undo Adjustment",
+                                         "Redo Adjustment",
+                                         "|",
+                                         "Copy to Clipboard"};
     QTest::newRow("view") << 2 << "View"
                           << QStringList{"Zoom In", "Zoom Out", "Normal View", "|", "Zoom to Fit"};
     QTest::newRow("help") << 4 << "Help" << QStringList{"About", "Help"};
@@ -238,9 +243,10 @@ void TestMainWindow::toolBars_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("file") << 0 << "File" << QStringList{"Save As..."};
-    QTest::newRow("edit") << 1 << "Edit" << QStringList{"Add Images", "Remove Selected Image",
-                                                        "Clear List", "Stitch",
-                                                        "Crop",       "Adjust Panorama"};
+    QTest::newRow("edit") << 1 << "Edit"
+                          << QStringList{"Add Images", "Add Folder...",  "Remove Selected Image",
+                                         "Clear List", "Stitch",         "Stitch All...",
+                                         "Crop",       "Adjust Panorama"};
     QTest::newRow("view") << 2 << "View"
                           << QStringList{"Zoom In", "Zoom Out", "Normal View", "Zoom to Fit"};
     QTest::newRow("help") << 3 << "Help" << QStringList{"About", "Help"};
@@ -312,13 +318,14 @@ void TestMainWindow::resourceInventory_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QSize>("size");
     const QSize icon(32, 32);
-    for (const char *name : {"remove", "clear", "save", "run", "crop", "zoom-in", "zoom-out",
-                             "normal-view", "zoom-to-fit"}) {
+    for (const char *name : {"remove", "clear", "save", "run", "run-all", "crop", "zoom-in",
+                             "zoom-out", "normal-view", "zoom-to-fit"}) {
         QTest::newRow(name) << QString(":/img/%1.png").arg(name) << icon;
         QTest::newRow(qPrintable(QString(name) + "-disabled"))
             << QString(":/img/%1-disabled.png").arg(name) << icon;
     }
     QTest::newRow("add") << ":/img/add.png" << icon;
+    QTest::newRow("add-folder") << ":/img/add-folder.png" << icon;
     QTest::newRow("information") << ":/img/information.png" << icon;
     QTest::newRow("help") << ":/img/help.png" << icon;
     QTest::newRow("app-icon") << ":/img/app-icon.png" << QSize(128, 128);
@@ -362,6 +369,8 @@ void TestMainWindow::disabledActionsShowTheirOwnPicture_data()
                           << "save";
     QTest::newRow("stitch") << "stitchAct"
                             << "run";
+    QTest::newRow("stitch all") << "stitchAllAct"
+                                << "run-all";
     QTest::newRow("crop") << "cropAct"
                           << "crop";
     QTest::newRow("zoomIn") << "zoomInAct"

@@ -31,11 +31,12 @@ export MAGICK_THREAD_LIMIT=1
 
 # name:width:height for every PNG drawn from resources/img-src/<name>.svg
 pngs=(
-    add:32:32
+    add:32:32 add-folder:32:32
     remove:32:32 remove-disabled:32:32
     clear:32:32 clear-disabled:32:32
     save:32:32 save-disabled:32:32
     run:32:32 run-disabled:32:32
+    run-all:32:32 run-all-disabled:32:32
     crop:32:32 crop-disabled:32:32
     zoom-in:32:32 zoom-in-disabled:32:32
     zoom-out:32:32 zoom-out-disabled:32:32

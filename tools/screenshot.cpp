@@ -3,6 +3,7 @@
 //
 // usage: lumivane-screenshot [--list-width=N] [--adjust=SURFACE[,N] | --straighten=DEGREES]
 //        OUT.png [PHOTO_FOLDER [SURFACE_INDEX]]
+//        lumivane-screenshot [--list-width=N] --folder [--stitch-all=OUTDIR] OUT.png FOLDER
 //
 // --list-width widens the image list's dock as a user dragging its edge would.
 // --adjust opens Adjust Panorama after the stitch and picks that surface in it;
@@ -11,6 +12,9 @@
 // opens Adjust Panorama again and draws a Straighten line along the horizon the
 // stitch had levelled: OUT shows the line being drawn, OUT-straightened.png the
 // panorama once the line is let go.
+// --folder drops the folder itself, and shows the panoramas found in it;
+// --stitch-all then runs Stitch All into OUTDIR (PNG) and shows its second panorama
+// under way.
 
 #include "mainwindowtester.h"
 #include "shell/startup.h"
@@ -146,6 +150,43 @@ void saveScreen(const QString &fileName, bool exit)
         QCoreApplication::exit(saved ? 0 : 1);
 }
 
+// Drops the folder onto the window and waits for its groups; with an output folder,
+// runs Stitch All and waits for its second panorama.
+int showFolder(MainWindow *window, const QString &folder, const QString &out,
+               const QString &stitchAllFolder)
+{
+    MainWindowTester t(window);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QDir(folder).absolutePath())});
+    QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    if (!t.waitForGrouping())
+        return 1;
+    if (stitchAllFolder.isEmpty()) {
+        QTimer::singleShot(1500, [out] { saveScreen(out); });
+        return qApp->exec();
+    }
+    acceptStitcherDialog(t.stitcherDlg(), -1);
+    auto *answer = new QTimer(window);
+    QObject::connect(answer, &QTimer::timeout, window, [window, answer, stitchAllFolder, out] {
+        MainWindowTester tester(window);
+        StitchAllDlg *dialog = tester.stitchAllDlg();
+        if (dialog->isVisible()) {
+            dialog->setFolder(stitchAllFolder);
+            dialog->setExtension(QStringLiteral("png"));
+            dialog->accept();
+        } else if (tester.progressDlg()->isVisible() && tester.stitchAllPanorama() == 1) {
+            answer->stop();
+            QTimer::singleShot(700, [out] { saveScreen(out); });
+        }
+    });
+    answer->start(50);
+    t.stitchAllAct()->trigger();
+    return qApp->exec();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -168,11 +209,18 @@ int main(int argc, char *argv[])
     double tilt = 0;
     if (args.size() > 1 && args.at(1).startsWith(QStringLiteral("--straighten=")))
         tilt = args.takeAt(1).section('=', 1).toDouble();
+    const bool wholeFolder = args.size() > 1 && args.at(1) == QStringLiteral("--folder");
+    if (wholeFolder)
+        args.removeAt(1);
+    QString stitchAllFolder;
+    if (args.size() > 1 && args.at(1).startsWith(QStringLiteral("--stitch-all=")))
+        stitchAllFolder = args.takeAt(1).section('=', 1);
     if (args.size() < 2) {
         std::fprintf(stderr,
                      "usage: %s [--list-width=N] [--adjust=SURFACE | --straighten=DEGREES] "
-                     "OUT.png [PHOTO_FOLDER [SURFACE_INDEX]]\n",
-                     argv[0]);
+                     "OUT.png [PHOTO_FOLDER [SURFACE_INDEX]]\n"
+                     "       %s [--list-width=N] --folder [--stitch-all=OUTDIR] OUT.png FOLDER\n",
+                     argv[0], argv[0]);
         return 2;
     }
     const QString out = args.at(1);
@@ -191,6 +239,9 @@ int main(int argc, char *argv[])
         QTimer::singleShot(1500, [out] { saveScreen(out); });
         return app.exec();
     }
+
+    if (wholeFolder)
+        return showFolder(window, args.at(2), out, stitchAllFolder);
 
     // The photos arrive as a user would bring them: dropped onto the window.
     const QDir folder(args.at(2));

@@ -729,6 +729,123 @@ Möchten Sie es speichern?</translation>
         <source>Cannot stitch, the photos are copies of one another: a panorama needs two different photos.</source>
         <translation>Zusammenfügen nicht möglich, die Fotos sind Kopien voneinander: Ein Panorama braucht zwei verschiedene Fotos.</translation>
     </message>
+    <message>
+        <source>Add Folder...</source>
+        <translation>Ordner hinzufügen...</translation>
+    </message>
+    <message>
+        <source>Add every photo of a folder and find the panoramas among them</source>
+        <translation>Alle Fotos eines Ordners hinzufügen und die Panoramen darunter finden</translation>
+    </message>
+    <message>
+        <source>Group into Panoramas</source>
+        <translation>Nach Panoramen gruppieren</translation>
+    </message>
+    <message>
+        <source>Show the photos grouped into the panoramas found among them</source>
+        <translation>Die Fotos nach den darunter gefundenen Panoramen gruppiert zeigen</translation>
+    </message>
+    <message>
+        <source>Merge Panoramas</source>
+        <translation>Panoramen zusammenlegen</translation>
+    </message>
+    <message>
+        <source>Make one panorama of the selected photos and the panoramas they are in</source>
+        <translation>Aus den ausgewählten Fotos und ihren Panoramen ein Panorama machen</translation>
+    </message>
+    <message>
+        <source>Split Panorama</source>
+        <translation>Panorama teilen</translation>
+    </message>
+    <message>
+        <source>Make the current photo and those after it in its panorama a panorama of their own</source>
+        <translation>Das aktuelle Foto und die folgenden seines Panoramas zu einem eigenen Panorama machen</translation>
+    </message>
+    <message>
+        <source>Stitch All...</source>
+        <translation>Alle zusammenfügen...</translation>
+    </message>
+    <message>
+        <source>Stitch every panorama of the list and save each in a folder</source>
+        <translation>Jedes Panorama der Liste zusammenfügen und alle in einem Ordner speichern</translation>
+    </message>
+    <message>
+        <source>Stop Finding Panoramas</source>
+        <translation>Panoramasuche abbrechen</translation>
+    </message>
+    <message>
+        <source>Stop grouping the photos; they stay in the list</source>
+        <translation>Die Fotos nicht weiter gruppieren; sie bleiben in der Liste</translation>
+    </message>
+    <message>
+        <source>Add Folder</source>
+        <translation>Ordner hinzufügen</translation>
+    </message>
+    <message>
+        <source>No photos in %1.</source>
+        <translation>Keine Fotos in %1.</translation>
+    </message>
+    <message>
+        <source>Finding panoramas: reading %1 of %2 photos</source>
+        <translation>Panoramen werden gesucht: Foto %1 von %2 wird gelesen</translation>
+    </message>
+    <message>
+        <source>Finding panoramas: comparing %1 of %2 pairs</source>
+        <translation>Panoramen werden gesucht: Paar %1 von %2 wird verglichen</translation>
+    </message>
+    <message numerus="yes">
+        <source>Found %n panorama(s).</source>
+        <translation>
+            <numerusform>%n Panorama gefunden.</numerusform>
+            <numerusform>%n Panoramen gefunden.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Finding panoramas stopped</source>
+        <translation>Panoramasuche abgebrochen</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <comment>photos, panoramas</comment>
+        <translation>%1, %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n panorama(s)</source>
+        <translation>
+            <numerusform>%n Panorama</numerusform>
+            <numerusform>%n Panoramen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Cannot write into the folder %1.</source>
+        <translation>Kann nicht in den Ordner %1 schreiben.</translation>
+    </message>
+    <message>
+        <source>Panorama %1 of %2</source>
+        <translation>Panorama %1 von %2</translation>
+    </message>
+    <message>
+        <source>Panorama %1 (%2): %3</source>
+        <translation>Panorama %1 (%2): %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>Wrote %1 of %n panorama(s) to %2.</source>
+        <translation>
+            <numerusform>%1 von %n Panorama in %2 geschrieben.</numerusform>
+            <numerusform>%1 von %n Panoramen in %2 geschrieben.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Stitch All was cancelled.</source>
+        <translation>Alle zusammenfügen wurde abgebrochen.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Wrote %n panorama(s).</source>
+        <translation>
+            <numerusform>%n Panorama geschrieben.</numerusform>
+            <numerusform>%n Panoramen geschrieben.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>PhotoListDelegate</name>
@@ -846,6 +963,64 @@ Möchten Sie es speichern?</translation>
     <message>
         <source>Will not write over %1: another panorama is written there.</source>
         <translation>%1 wird nicht überschrieben: Dorthin wird ein anderes Panorama geschrieben.</translation>
+    </message>
+</context>
+<context>
+    <name>ImageListWidget</name>
+    <message numerus="yes">
+        <source>Not in a panorama: %n photo(s)</source>
+        <translation>
+            <numerusform>Nicht in einem Panorama: %n Foto</numerusform>
+            <numerusform>Nicht in einem Panorama: %n Fotos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Not grouped yet: %n photo(s)</source>
+        <translation>
+            <numerusform>Noch nicht gruppiert: %n Foto</numerusform>
+            <numerusform>Noch nicht gruppiert: %n Fotos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Panorama %1: %n photo(s)</source>
+        <translation>
+            <numerusform>Panorama %1: %n Foto</numerusform>
+            <numerusform>Panorama %1: %n Fotos</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>StitchAllDlg</name>
+    <message>
+        <source>Browse...</source>
+        <translation>Durchsuchen...</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Stitch All</source>
+        <translation>Alle zusammenfügen</translation>
+    </message>
+    <message numerus="yes">
+        <source>Stitch %n panorama(s) one after another and save each in this folder, named after its first photo.</source>
+        <translation>
+            <numerusform>%n Panorama zusammenfügen und in diesem Ordner speichern, benannt nach seinem ersten Foto.</numerusform>
+            <numerusform>%n Panoramen nacheinander zusammenfügen und jedes in diesem Ordner speichern, benannt nach seinem ersten Foto.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Save the Panoramas In</source>
+        <translation>Panoramen speichern in</translation>
     </message>
 </context>
 </TS>

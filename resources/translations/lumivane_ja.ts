@@ -725,6 +725,119 @@ Do you want to save it?</source>
         <source>Cannot stitch, the photos are copies of one another: a panorama needs two different photos.</source>
         <translation>写真が互いのコピーのため合成できません。パノラマには異なる写真が 2 枚以上必要です</translation>
     </message>
+    <message>
+        <source>Add Folder...</source>
+        <translation>フォルダーを追加...</translation>
+    </message>
+    <message>
+        <source>Add every photo of a folder and find the panoramas among them</source>
+        <translation>フォルダー内のすべての写真を追加し、その中からパノラマを見つけます</translation>
+    </message>
+    <message>
+        <source>Group into Panoramas</source>
+        <translation>パノラマごとにグループ化</translation>
+    </message>
+    <message>
+        <source>Show the photos grouped into the panoramas found among them</source>
+        <translation>写真を、その中で見つかったパノラマごとにまとめて表示します</translation>
+    </message>
+    <message>
+        <source>Merge Panoramas</source>
+        <translation>パノラマを結合</translation>
+    </message>
+    <message>
+        <source>Make one panorama of the selected photos and the panoramas they are in</source>
+        <translation>選択した写真とそれらが属するパノラマを 1 つのパノラマにまとめます</translation>
+    </message>
+    <message>
+        <source>Split Panorama</source>
+        <translation>パノラマを分割</translation>
+    </message>
+    <message>
+        <source>Make the current photo and those after it in its panorama a panorama of their own</source>
+        <translation>現在の写真とそのパノラマ内でそれ以降の写真を別のパノラマにします</translation>
+    </message>
+    <message>
+        <source>Stitch All...</source>
+        <translation>すべて合成...</translation>
+    </message>
+    <message>
+        <source>Stitch every panorama of the list and save each in a folder</source>
+        <translation>リスト内のすべてのパノラマを合成し、それぞれフォルダーに保存します</translation>
+    </message>
+    <message>
+        <source>Stop Finding Panoramas</source>
+        <translation>パノラマの検出を中止</translation>
+    </message>
+    <message>
+        <source>Stop grouping the photos; they stay in the list</source>
+        <translation>写真のグループ化を中止します。写真はリストに残ります</translation>
+    </message>
+    <message>
+        <source>Add Folder</source>
+        <translation>フォルダーを追加</translation>
+    </message>
+    <message>
+        <source>No photos in %1.</source>
+        <translation>%1 に写真がありません。</translation>
+    </message>
+    <message>
+        <source>Finding panoramas: reading %1 of %2 photos</source>
+        <translation>パノラマを検出中: 写真を読み込み中 (%2 枚中 %1 枚)</translation>
+    </message>
+    <message>
+        <source>Finding panoramas: comparing %1 of %2 pairs</source>
+        <translation>パノラマを検出中: 組を比較中 (%2 組中 %1 組)</translation>
+    </message>
+    <message numerus="yes">
+        <source>Found %n panorama(s).</source>
+        <translation>
+            <numerusform>%n 個のパノラマが見つかりました。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Finding panoramas stopped</source>
+        <translation>パノラマの検出を中止しました</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <comment>photos, panoramas</comment>
+        <translation>%1、%2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n panorama(s)</source>
+        <translation>
+            <numerusform>パノラマ %n 個</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Cannot write into the folder %1.</source>
+        <translation>フォルダー %1 に書き込めません。</translation>
+    </message>
+    <message>
+        <source>Panorama %1 of %2</source>
+        <translation>パノラマ %1 / %2</translation>
+    </message>
+    <message>
+        <source>Panorama %1 (%2): %3</source>
+        <translation>パノラマ %1 (%2): %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>Wrote %1 of %n panorama(s) to %2.</source>
+        <translation>
+            <numerusform>%n 個中 %1 個のパノラマを %2 に書き込みました。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Stitch All was cancelled.</source>
+        <translation>すべての合成を中止しました。</translation>
+    </message>
+    <message numerus="yes">
+        <source>Wrote %n panorama(s).</source>
+        <translation>
+            <numerusform>%n 個のパノラマを書き込みました。</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>PhotoListDelegate</name>
@@ -842,6 +955,60 @@ Do you want to save it?</source>
     <message>
         <source>Will not write over %1: another panorama is written there.</source>
         <translation>%1 は上書きしません: 別のパノラマの書き出し先です。</translation>
+    </message>
+</context>
+<context>
+    <name>ImageListWidget</name>
+    <message numerus="yes">
+        <source>Not in a panorama: %n photo(s)</source>
+        <translation>
+            <numerusform>パノラマに含まれない写真: %n 枚</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Not grouped yet: %n photo(s)</source>
+        <translation>
+            <numerusform>まだグループ分けされていない写真: %n 枚</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Panorama %1: %n photo(s)</source>
+        <translation>
+            <numerusform>パノラマ %1: 写真 %n 枚</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>StitchAllDlg</name>
+    <message>
+        <source>Browse...</source>
+        <translation>参照...</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>フォルダー</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>形式</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Stitch All</source>
+        <translation>すべて合成</translation>
+    </message>
+    <message numerus="yes">
+        <source>Stitch %n panorama(s) one after another and save each in this folder, named after its first photo.</source>
+        <translation>
+            <numerusform>%n 個のパノラマを順に合成し、それぞれ最初の写真の名前を付けてこのフォルダーに保存します。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Save the Panoramas In</source>
+        <translation>パノラマの保存先</translation>
     </message>
 </context>
 </TS>

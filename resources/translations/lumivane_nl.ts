@@ -713,6 +713,123 @@ Wilt u het opslaan?</translation>
         <source>Cannot stitch, the photos are copies of one another: a panorama needs two different photos.</source>
         <translation>Kan niet samenvoegen, de foto&apos;s zijn kopieën van elkaar: een panorama heeft twee verschillende foto&apos;s nodig.</translation>
     </message>
+    <message>
+        <source>Add Folder...</source>
+        <translation>Map toevoegen...</translation>
+    </message>
+    <message>
+        <source>Add every photo of a folder and find the panoramas among them</source>
+        <translation>Alle foto&apos;s van een map toevoegen en de panorama&apos;s ertussen vinden</translation>
+    </message>
+    <message>
+        <source>Group into Panoramas</source>
+        <translation>Groeperen in panorama&apos;s</translation>
+    </message>
+    <message>
+        <source>Show the photos grouped into the panoramas found among them</source>
+        <translation>De foto&apos;s gegroepeerd tonen in de panorama&apos;s die ertussen zijn gevonden</translation>
+    </message>
+    <message>
+        <source>Merge Panoramas</source>
+        <translation>Panorama&apos;s samenvoegen tot één</translation>
+    </message>
+    <message>
+        <source>Make one panorama of the selected photos and the panoramas they are in</source>
+        <translation>Eén panorama maken van de geselecteerde foto&apos;s en de panorama&apos;s waarin ze staan</translation>
+    </message>
+    <message>
+        <source>Split Panorama</source>
+        <translation>Panorama splitsen</translation>
+    </message>
+    <message>
+        <source>Make the current photo and those after it in its panorama a panorama of their own</source>
+        <translation>Van de huidige foto en de foto&apos;s erna in het panorama een eigen panorama maken</translation>
+    </message>
+    <message>
+        <source>Stitch All...</source>
+        <translation>Alles samenvoegen...</translation>
+    </message>
+    <message>
+        <source>Stitch every panorama of the list and save each in a folder</source>
+        <translation>Elk panorama van de lijst samenvoegen en elk in een map opslaan</translation>
+    </message>
+    <message>
+        <source>Stop Finding Panoramas</source>
+        <translation>Panorama&apos;s zoeken stoppen</translation>
+    </message>
+    <message>
+        <source>Stop grouping the photos; they stay in the list</source>
+        <translation>Stoppen met groeperen; de foto&apos;s blijven in de lijst</translation>
+    </message>
+    <message>
+        <source>Add Folder</source>
+        <translation>Map toevoegen</translation>
+    </message>
+    <message>
+        <source>No photos in %1.</source>
+        <translation>Geen foto&apos;s in %1.</translation>
+    </message>
+    <message>
+        <source>Finding panoramas: reading %1 of %2 photos</source>
+        <translation>Panorama&apos;s zoeken: foto %1 van %2 lezen</translation>
+    </message>
+    <message>
+        <source>Finding panoramas: comparing %1 of %2 pairs</source>
+        <translation>Panorama&apos;s zoeken: paar %1 van %2 vergelijken</translation>
+    </message>
+    <message numerus="yes">
+        <source>Found %n panorama(s).</source>
+        <translation>
+            <numerusform>%n panorama gevonden.</numerusform>
+            <numerusform>%n panorama&apos;s gevonden.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Finding panoramas stopped</source>
+        <translation>Panorama&apos;s zoeken gestopt</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <comment>photos, panoramas</comment>
+        <translation>%1, %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n panorama(s)</source>
+        <translation>
+            <numerusform>%n panorama</numerusform>
+            <numerusform>%n panorama&apos;s</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Cannot write into the folder %1.</source>
+        <translation>Kan niet in de map %1 schrijven.</translation>
+    </message>
+    <message>
+        <source>Panorama %1 of %2</source>
+        <translation>Panorama %1 van %2</translation>
+    </message>
+    <message>
+        <source>Panorama %1 (%2): %3</source>
+        <translation>Panorama %1 (%2): %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>Wrote %1 of %n panorama(s) to %2.</source>
+        <translation>
+            <numerusform>%1 van %n panorama naar %2 geschreven.</numerusform>
+            <numerusform>%1 van %n panorama&apos;s naar %2 geschreven.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Stitch All was cancelled.</source>
+        <translation>Alles samenvoegen is geannuleerd.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Wrote %n panorama(s).</source>
+        <translation>
+            <numerusform>%n panorama geschreven.</numerusform>
+            <numerusform>%n panorama&apos;s geschreven.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>PhotoListDelegate</name>
@@ -830,6 +947,64 @@ Wilt u het opslaan?</translation>
     <message>
         <source>Will not write over %1: another panorama is written there.</source>
         <translation>%1 wordt niet overschreven: daar wordt een ander panorama naartoe geschreven.</translation>
+    </message>
+</context>
+<context>
+    <name>ImageListWidget</name>
+    <message numerus="yes">
+        <source>Not in a panorama: %n photo(s)</source>
+        <translation>
+            <numerusform>Niet in een panorama: %n foto</numerusform>
+            <numerusform>Niet in een panorama: %n foto&apos;s</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Not grouped yet: %n photo(s)</source>
+        <translation>
+            <numerusform>Nog niet gegroepeerd: %n foto</numerusform>
+            <numerusform>Nog niet gegroepeerd: %n foto&apos;s</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Panorama %1: %n photo(s)</source>
+        <translation>
+            <numerusform>Panorama %1: %n foto</numerusform>
+            <numerusform>Panorama %1: %n foto&apos;s</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>StitchAllDlg</name>
+    <message>
+        <source>Browse...</source>
+        <translation>Bladeren...</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Map</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Formaat</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuleren</translation>
+    </message>
+    <message>
+        <source>Stitch All</source>
+        <translation>Alles samenvoegen</translation>
+    </message>
+    <message numerus="yes">
+        <source>Stitch %n panorama(s) one after another and save each in this folder, named after its first photo.</source>
+        <translation>
+            <numerusform>%n panorama samenvoegen en in deze map opslaan, genoemd naar de eerste foto.</numerusform>
+            <numerusform>%n panorama&apos;s na elkaar samenvoegen en elk in deze map opslaan, genoemd naar de eerste foto.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Save the Panoramas In</source>
+        <translation>Panorama&apos;s opslaan in</translation>
     </message>
 </context>
 </TS>

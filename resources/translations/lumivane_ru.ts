@@ -733,6 +733,127 @@ Do you want to save it?</source>
         <source>Cannot stitch, the photos are copies of one another: a panorama needs two different photos.</source>
         <translation>Невозможно склеить: фотографии являются копиями друг друга, а для панорамы нужны две разные фотографии.</translation>
     </message>
+    <message>
+        <source>Add Folder...</source>
+        <translation>Добавить папку...</translation>
+    </message>
+    <message>
+        <source>Add every photo of a folder and find the panoramas among them</source>
+        <translation>Добавить все фотографии папки и найти среди них панорамы</translation>
+    </message>
+    <message>
+        <source>Group into Panoramas</source>
+        <translation>Группировать по панорамам</translation>
+    </message>
+    <message>
+        <source>Show the photos grouped into the panoramas found among them</source>
+        <translation>Показать фотографии, сгруппированные по найденным среди них панорамам</translation>
+    </message>
+    <message>
+        <source>Merge Panoramas</source>
+        <translation>Объединить панорамы</translation>
+    </message>
+    <message>
+        <source>Make one panorama of the selected photos and the panoramas they are in</source>
+        <translation>Сделать одну панораму из выбранных фотографий и панорам, в которые они входят</translation>
+    </message>
+    <message>
+        <source>Split Panorama</source>
+        <translation>Разделить панораму</translation>
+    </message>
+    <message>
+        <source>Make the current photo and those after it in its panorama a panorama of their own</source>
+        <translation>Выделить текущую фотографию и следующие за ней в её панораме в отдельную панораму</translation>
+    </message>
+    <message>
+        <source>Stitch All...</source>
+        <translation>Склеить все...</translation>
+    </message>
+    <message>
+        <source>Stitch every panorama of the list and save each in a folder</source>
+        <translation>Склеить каждую панораму списка и сохранить все в папку</translation>
+    </message>
+    <message>
+        <source>Stop Finding Panoramas</source>
+        <translation>Остановить поиск панорам</translation>
+    </message>
+    <message>
+        <source>Stop grouping the photos; they stay in the list</source>
+        <translation>Прекратить группировку фотографий; они остаются в списке</translation>
+    </message>
+    <message>
+        <source>Add Folder</source>
+        <translation>Добавить папку</translation>
+    </message>
+    <message>
+        <source>No photos in %1.</source>
+        <translation>В %1 нет фотографий.</translation>
+    </message>
+    <message>
+        <source>Finding panoramas: reading %1 of %2 photos</source>
+        <translation>Поиск панорам: чтение фотографий, %1 из %2</translation>
+    </message>
+    <message>
+        <source>Finding panoramas: comparing %1 of %2 pairs</source>
+        <translation>Поиск панорам: сравнение пар, %1 из %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>Found %n panorama(s).</source>
+        <translation>
+            <numerusform>Найдена %n панорама.</numerusform>
+            <numerusform>Найдено %n панорамы.</numerusform>
+            <numerusform>Найдено %n панорам.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Finding panoramas stopped</source>
+        <translation>Поиск панорам остановлен</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <comment>photos, panoramas</comment>
+        <translation>%1, %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n panorama(s)</source>
+        <translation>
+            <numerusform>%n панорама</numerusform>
+            <numerusform>%n панорамы</numerusform>
+            <numerusform>%n панорам</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Cannot write into the folder %1.</source>
+        <translation>Невозможно записать в папку %1.</translation>
+    </message>
+    <message>
+        <source>Panorama %1 of %2</source>
+        <translation>Панорама %1 из %2</translation>
+    </message>
+    <message>
+        <source>Panorama %1 (%2): %3</source>
+        <translation>Панорама %1 (%2): %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>Wrote %1 of %n panorama(s) to %2.</source>
+        <translation>
+            <numerusform>Записано панорам: %1 из %n в %2.</numerusform>
+            <numerusform>Записано панорам: %1 из %n в %2.</numerusform>
+            <numerusform>Записано панорам: %1 из %n в %2.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Stitch All was cancelled.</source>
+        <translation>Склейка всех панорам отменена.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Wrote %n panorama(s).</source>
+        <translation>
+            <numerusform>Записана %n панорама.</numerusform>
+            <numerusform>Записано %n панорамы.</numerusform>
+            <numerusform>Записано %n панорам.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>PhotoListDelegate</name>
@@ -850,6 +971,68 @@ Do you want to save it?</source>
     <message>
         <source>Will not write over %1: another panorama is written there.</source>
         <translation>%1 не перезаписывается: туда записывается другая панорама.</translation>
+    </message>
+</context>
+<context>
+    <name>ImageListWidget</name>
+    <message numerus="yes">
+        <source>Not in a panorama: %n photo(s)</source>
+        <translation>
+            <numerusform>Вне панорам: %n фотография</numerusform>
+            <numerusform>Вне панорам: %n фотографии</numerusform>
+            <numerusform>Вне панорам: %n фотографий</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Not grouped yet: %n photo(s)</source>
+        <translation>
+            <numerusform>Ещё не сгруппированы: %n фотография</numerusform>
+            <numerusform>Ещё не сгруппированы: %n фотографии</numerusform>
+            <numerusform>Ещё не сгруппированы: %n фотографий</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Panorama %1: %n photo(s)</source>
+        <translation>
+            <numerusform>Панорама %1: %n фотография</numerusform>
+            <numerusform>Панорама %1: %n фотографии</numerusform>
+            <numerusform>Панорама %1: %n фотографий</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>StitchAllDlg</name>
+    <message>
+        <source>Browse...</source>
+        <translation>Обзор...</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Папка</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Формат</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Stitch All</source>
+        <translation>Склеить все</translation>
+    </message>
+    <message numerus="yes">
+        <source>Stitch %n panorama(s) one after another and save each in this folder, named after its first photo.</source>
+        <translation>
+            <numerusform>Склеить %n панораму и сохранить её в этой папке под именем её первой фотографии.</numerusform>
+            <numerusform>Склеить %n панорамы одну за другой и сохранить каждую в этой папке под именем её первой фотографии.</numerusform>
+            <numerusform>Склеить %n панорам одну за другой и сохранить каждую в этой папке под именем её первой фотографии.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Save the Panoramas In</source>
+        <translation>Сохранить панорамы в</translation>
     </message>
 </context>
 </TS>
