@@ -331,7 +331,8 @@ private:
     // Files refused by the loader, each still to be named in its own warning.
     QStringList unreadableFiles;
     bool reportingUnreadable = false;
-    // The rows the running stitch joins, set before it starts.
+    // The list rows of the photos the running stitch joins, set before it starts,
+    // and after it of the shown panorama's photos.
     QVector<int> stitchRows;
     // Finding the panoramas in the background; the entries it was given, in order.
     GroupingTask *groupingTask = nullptr;

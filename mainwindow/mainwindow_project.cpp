@@ -141,6 +141,10 @@ void MainWindow::showOpenedProject()
         appendListEntry(resultFiles[i], photo, thumbnail);
     }
     openedProject = ProjectOpener::Opened();
+    // The panorama's photos are the whole list, in its order.
+    stitchRows.clear();
+    for (int row = 0; row < imageList->count(); ++row)
+        stitchRows << row;
     markLeftOutPhotos();
     updateListActions();
 
