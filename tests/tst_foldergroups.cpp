@@ -83,6 +83,7 @@ private slots:
     void stopLeavesThePhotosUngrouped();
     void mergeSplitAndGroupingOff();
     void movingAPhotoChangesWhatStitchJoins();
+    void aCopyInAPanoramaIsMarkedOnItsOwnEntry();
     void stitchAllWritesOneFilePerGroup();
     void cancelEndsStitchAllKeepingWhatIsDone();
 
@@ -427,6 +428,40 @@ void TestFolderGroups::movingAPhotoChangesWhatStitchJoins()
     QVERIFY(entry("hill_1.jpg")->data(PhotoListDelegate::LeftOutRole).toString().isEmpty());
     QVERIFY2(window->statusBar()->currentMessage().startsWith("Stitched 3 of 4 photos."),
              qPrintable(window->statusBar()->currentMessage()));
+}
+
+// A photo added twice and merged into its panorama is stitched once: the mark goes
+// on the copy's own entry and names the original by its place in the list, though
+// the panorama is not the list's first.
+void TestFolderGroups::aCopyInAPanoramaIsMarkedOnItsOwnEntry()
+{
+    MainWindowTester t(window);
+    addFolder();
+    QListWidget *list = t.imageList();
+    QListWidgetItem *original = entry("ledge_1.jpg");
+    QVERIFY(t.addImageFile(original->data(ListEntry::FilePathRole).toString()));
+    QVERIFY(t.waitForGrouping());
+    QListWidgetItem *copy = list->item(list->count() - 1);
+    QCOMPARE(ListGroups::groupOf(copy), ListGroups::single);
+    list->clearSelection();
+    copy->setSelected(true);
+    entry("ledge_2.jpg")->setSelected(true);
+    t.mergeGroupsAct()->trigger();
+    QCOMPARE(ListGroups::groupOf(copy), ListGroups::groupOf(original));
+    list->clearSelection();
+    list->setCurrentItem(original);
+    original->setSelected(true);
+
+    const StitchRunner::Outcome outcome = StitchRunner(window).run();
+    QVERIFY(outcome.finished);
+    QVERIFY2(outcome.result, qPrintable(outcome.messages.join('\n')));
+    QCOMPARE(t.stitchRows().size(), 4);
+    QCOMPARE(copy->data(PhotoListDelegate::LeftOutRole).toString(),
+             QString("Not in the panorama again: a copy of photo %1 in the list (ledge_1.jpg)")
+                 .arg(list->row(original) + 1));
+    for (int row = 0; row < list->count(); ++row)
+        if (list->item(row) != copy)
+            QCOMPARE(list->item(row)->data(PhotoListDelegate::LeftOutRole).toString(), QString());
 }
 
 void TestFolderGroups::stitchAllWritesOneFilePerGroup()
