@@ -272,6 +272,7 @@ int main(int argc, char **argv)
         renderClock.finish();
         same = rendered.panorama == stitched.panorama;
         registration = renderClock.seconds(StageClock::Stage::Features) +
+                       renderClock.seconds(StageClock::Stage::Comparing) +
                        renderClock.seconds(StageClock::Stage::Matching) +
                        renderClock.seconds(StageClock::Stage::Estimating);
         renderCompose = rendered.composeSeconds;

@@ -24,11 +24,10 @@ namespace {
 using Stage = StitchProgress::Stage;
 using Clock = std::chrono::steady_clock;
 
-const std::vector<std::pair<Stage, const char *>> kStages = {{Stage::Features, "features"},
-                                                             {Stage::Matching, "matching"},
-                                                             {Stage::Estimating, "estimating"},
-                                                             {Stage::Seams, "seams"},
-                                                             {Stage::Blending, "blending"}};
+const std::vector<std::pair<Stage, const char *>> kStages = {
+    {Stage::Features, "features"}, {Stage::Comparing, "comparing"},
+    {Stage::Matching, "matching"}, {Stage::Estimating, "estimating"},
+    {Stage::Seams, "seams"},       {Stage::Blending, "blending"}};
 
 struct Span
 {

@@ -78,6 +78,8 @@ public:
             return "preparing";
         case Stage::Features:
             return "features";
+        case Stage::Comparing:
+            return "comparing";
         case Stage::Matching:
             return "matching";
         case Stage::Estimating:

@@ -29,11 +29,12 @@ struct Band
 struct AttemptBands
 {
     Band features;
+    Band comparing;
     Band matching;
     Band estimating;
 };
-constexpr AttemptBands kAttemptBands[] = {{{0, 10}, {10, 15}, {15, 20}},
-                                          {{20, 24}, {24, 26}, {26, 27}}};
+constexpr AttemptBands kAttemptBands[] = {{{0, 10}, {10, 13}, {13, 15}, {15, 20}},
+                                          {{20, 24}, {24, 25}, {25, 26}, {26, 27}}};
 
 constexpr float kConfidenceThreshold = float(GeometricMatcher::kJoinThreshold);
 // As the compositor evens out exposure.
@@ -113,6 +114,7 @@ Alignment PanoramaAligner::estimate(const FinderPolicy::Finder &finder, int atte
     QElapsedTimer clock;
     clock.start();
     progress.setBand(StitchProgress::Stage::Features, bands.features.from, bands.features.to);
+    progress.setBand(StitchProgress::Stage::Comparing, bands.comparing.from, bands.comparing.to);
     progress.setBand(StitchProgress::Stage::Matching, bands.matching.from, bands.matching.to);
     progress.setBand(StitchProgress::Stage::Estimating, bands.estimating.from, bands.estimating.to);
     try {

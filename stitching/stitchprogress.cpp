@@ -61,6 +61,13 @@ void StitchProgress::begin(Stage stage, int total)
     publish();
 }
 
+void StitchProgress::extend(int more)
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    current.total += std::max(0, more);
+    publish();
+}
+
 void StitchProgress::step()
 {
     const std::lock_guard<std::mutex> lock(mutex);
@@ -105,6 +112,20 @@ void StitchProgress::checkpoint() const
 {
     if (cancelled())
         throw Cancelled();
+}
+
+bool StitchProgress::worthShowing(const Report &report, const Report &shown, int steps)
+{
+    if (report.stage != shown.stage || report.total != shown.total || report.done < shown.done)
+        return true;
+    if (report.done == shown.done)
+        return false;
+    if (report.done >= report.total)
+        return true;
+    // Rounded up, so that a count never shows in more than `steps` parts.
+    const qint64 parts = std::max(1, steps);
+    const qint64 part = (qint64(report.total) + parts - 1) / parts;
+    return report.done / part != shown.done / part;
 }
 
 StitchProgress::Report StitchProgress::last() const

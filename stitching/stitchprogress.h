@@ -26,6 +26,7 @@ public:
     {
         Preparing,
         Features,
+        Comparing, // the first, cheap look at every pair of photos
         Matching,
         Estimating,
         Seams,
@@ -67,6 +68,8 @@ public:
     // The part of the bar [from, to] that the stage fills from its next begin() on.
     void setBand(Stage stage, int from, int to);
     void begin(Stage stage, int total);
+    // The current stage has `more` units to do than it said, and goes on counting.
+    void extend(int more);
     // One more unit of the current stage is done; safe from any thread.
     void step();
     // From now on the current stage fills its band by work, out of this total.
@@ -82,6 +85,13 @@ public:
     void checkpoint() const;
 
     Report last() const;
+
+    // Whether a report says something a person watching needs to hear after the
+    // one they saw last: another stage or total, the end of the stage, or another
+    // of `steps` equal parts of its count. Matching a few
+    // thousand photos reports millions of pairs; a window or a terminal wants a
+    // few hundred lines at most.
+    static bool worthShowing(const Report &report, const Report &shown, int steps);
 
 private:
     void publish(double estimated = 0);

@@ -334,7 +334,8 @@ void TestPairSelection::stopsWhenAskedTo()
 {
     const std::vector<ImageFeatures> features =
         findFeatures(loadSet("grail"), FinderPolicy::plan().front());
-    for (const StitchProgress::Stage when : {StitchProgress::Stage::Matching}) {
+    for (const StitchProgress::Stage when :
+         {StitchProgress::Stage::Comparing, StitchProgress::Stage::Matching}) {
         for (int after : {0, 5}) {
             std::atomic_bool cancel{false};
             int steps = 0;
@@ -343,7 +344,7 @@ void TestPairSelection::stopsWhenAskedTo()
             progress.setHandler([&](const StitchProgress::Report &report) {
                 if (report.stage == when && report.done >= after && report.total > 0)
                     cancel = true;
-                steps += report.done > 0;
+                steps += report.stage == when && report.done > 0;
             });
             if (after == 0)
                 cancel = true; // before the first pass ends
@@ -361,30 +362,50 @@ void TestPairSelection::stopsWhenAskedTo()
     }
 }
 
+// Both passes count their pairs: the first look at every pair as the comparing
+// stage, then the full matches, bridges included, as one count that only grows;
+// shown to a person, a few lines say it all.
 void TestPairSelection::reportsProgressPerPair()
 {
+    using Stage = StitchProgress::Stage;
     const std::vector<ImageFeatures> features =
         findFeatures(loadSet("grail"), FinderPolicy::plan().front());
-    int last = 0, total = 0, reports = 0;
+    const int n = int(features.size());
+    QMap<Stage, int> steps, last, total, lines;
+    QMap<Stage, StitchProgress::Report> shown;
     bool forward = true;
     StitchProgress progress;
-    progress.setBand(StitchProgress::Stage::Matching, 10, 20);
+    progress.setBand(Stage::Comparing, 5, 10);
+    progress.setBand(Stage::Matching, 10, 20);
     progress.setHandler([&](const StitchProgress::Report &report) {
-        QVERIFY(report.stage == StitchProgress::Stage::Matching);
-        if (report.done == 0)
-            return;
-        ++reports;
-        forward = forward && report.done <= report.total && report.percent <= 20;
-        last = report.done;
-        total = report.total;
+        QVERIFY(report.stage == Stage::Comparing || report.stage == Stage::Matching);
+        if (StitchProgress::worthShowing(report, shown.value(report.stage), 20)) {
+            ++lines[report.stage];
+            shown[report.stage] = report;
+        }
+        if (report.done == last.value(report.stage, 0))
+            return; // a stage's start, or more pairs to come
+        ++steps[report.stage];
+        forward = forward && report.done <= report.total && report.done > last[report.stage];
+        forward = forward && report.percent <= (report.stage == Stage::Comparing ? 10 : 20);
+        last[report.stage] = report.done;
+        total[report.stage] = report.total;
     });
     NeighbourMatcher matcher;
     matcher.match(features, progress);
     QVERIFY(forward);
     const NeighbourMatcher::Statistics &stats = matcher.statistics();
-    QCOMPARE(reports, stats.pairsSelected + stats.pairsBridged);
-    QCOMPARE(last, total);
+    QCOMPARE(stats.pairsPreviewed, n * (n - 1) / 2);
+    QCOMPARE(steps[Stage::Comparing], stats.pairsPreviewed);
+    QCOMPARE(total[Stage::Comparing], stats.pairsPreviewed);
+    QCOMPARE(steps[Stage::Matching], stats.pairsSelected + stats.pairsBridged);
+    QCOMPARE(last[Stage::Matching], total[Stage::Matching]);
+    QCOMPARE(total[Stage::Matching], stats.pairsSelected + stats.pairsBridged);
     QCOMPARE(progress.last().percent, 20);
+    // A line at the start, one per twentieth, one at the end; bridges add a few.
+    QVERIFY2(lines[Stage::Comparing] <= 22, qPrintable(QString::number(lines[Stage::Comparing])));
+    QVERIFY2(lines[Stage::Matching] <= 22 + 2 * stats.pairsBridged,
+             qPrintable(QString::number(lines[Stage::Matching])));
 }
 
 QTEST_GUILESS_MAIN(TestPairSelection)

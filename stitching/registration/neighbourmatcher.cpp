@@ -42,7 +42,7 @@ NeighbourMatcher::match(const std::vector<cv::detail::ImageFeatures> &features,
         if (bridging.empty())
             break;
         stats.pairsBridged += static_cast<int>(bridging.size());
-        progress.begin(StitchProgress::Stage::Matching, static_cast<int>(bridging.size()));
+        progress.extend(static_cast<int>(bridging.size()));
         matchBatch(features, bridging, pairwise, progress);
     }
     stats.matchSeconds = seconds(clock);
@@ -58,7 +58,7 @@ NeighbourMatcher::firstPairs(const std::vector<cv::detail::ImageFeatures> &featu
         return PairMatcher::allPairs(features);
     QElapsedTimer clock;
     clock.start();
-    progress.begin(StitchProgress::Stage::Matching, 0);
+    progress.begin(StitchProgress::Stage::Comparing, n * (n - 1) / 2);
     std::vector<PairSelector::Pair> pairs =
         selector.select(features, GeometricMatcher(checks), inParallel, &progress);
     progress.checkpoint();

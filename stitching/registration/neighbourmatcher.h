@@ -46,8 +46,9 @@ public:
     void setAllPairs(bool all) { everyPair = all; }
 
     // The n x n table the estimators read (see GeometricMatcher). Reports the
-    // matching stage to progress, a step per pair, and throws its Cancelled
-    // from a checkpoint once the stitch is cancelled.
+    // first pass as the comparing stage and the full matches, bridges included, as
+    // the matching stage, a step per pair, and throws its Cancelled from a
+    // checkpoint once the stitch is cancelled.
     std::vector<cv::detail::MatchesInfo>
     match(const std::vector<cv::detail::ImageFeatures> &features, StitchProgress &progress);
 

@@ -36,7 +36,7 @@ Pair ordered(int i, int j)
 
 std::vector<Pair> PairSelector::select(const std::vector<cv::detail::ImageFeatures> &features,
                                        const GeometricMatcher &matcher, bool parallel,
-                                       const StitchProgress *progress)
+                                       StitchProgress *progress)
 {
     scoreAll(features, matcher, parallel, progress);
     std::vector<Pair> chosen = bestPartners();
@@ -49,7 +49,7 @@ std::vector<Pair> PairSelector::select(const std::vector<cv::detail::ImageFeatur
 
 void PairSelector::scoreAll(const std::vector<cv::detail::ImageFeatures> &features,
                             const GeometricMatcher &matcher, bool parallel,
-                            const StitchProgress *progress)
+                            StitchProgress *progress)
 {
     const int n = static_cast<int>(features.size());
     score = cv::Mat_<int>::zeros(n, n);
@@ -76,6 +76,8 @@ void PairSelector::scoreAll(const std::vector<cv::detail::ImageFeatures> &featur
             const int value = report.plausible ? report.inliers : 0;
             score(i, j) = value;
             score(j, i) = value;
+            if (progress)
+                progress->step();
         }
     };
     const cv::Range range(0, previewed);

@@ -42,12 +42,12 @@ public:
     PairSelector() = default;
     explicit PairSelector(const Settings &settings) : settings(settings) {}
 
-    // Scores every pair (on every core when parallel) and returns the pairs to
-    // match in full, sorted. Stops scoring once progress says the stitch is
-    // cancelled (the caller's checkpoint then ends it).
+    // Scores every pair (on every core when parallel), a step of progress each, and
+    // returns the pairs to match in full, sorted. Stops scoring once progress says
+    // the stitch is cancelled (the caller's checkpoint then ends it).
     std::vector<Pair> select(const std::vector<cv::detail::ImageFeatures> &features,
                              const GeometricMatcher &matcher, bool parallel,
-                             const StitchProgress *progress = nullptr);
+                             StitchProgress *progress = nullptr);
 
     // Pairs not in `tried` whose photos lie in different groups of the accepted
     // matches in pairwise (n x n), best preview score first; at most `limit`.
@@ -60,7 +60,7 @@ public:
 
 private:
     void scoreAll(const std::vector<cv::detail::ImageFeatures> &features,
-                  const GeometricMatcher &matcher, bool parallel, const StitchProgress *progress);
+                  const GeometricMatcher &matcher, bool parallel, StitchProgress *progress);
     std::vector<Pair> bestPartners() const;
     std::vector<Pair> spanningPairs() const;
 
