@@ -350,23 +350,29 @@ QRect BatchStitcher::cropOf(const PhotoStitcher::Result &result) const
     return result.crop.rect;
 }
 
+// A line for each stage, and for every twentieth of a counted one: a stitch of a
+// few thousand photos compares millions of pairs.
 void BatchStitcher::progress(const StitchProgress::Report &report)
 {
     using Stage = StitchProgress::Stage;
-    if (report.stage == lastStage && report.done == lastDone)
+    if (report.stage == shown.stage && report.done == shown.done)
         return;
-    const bool counted = report.stage == Stage::Features || report.stage == Stage::Blending;
-    if (report.stage == lastStage && !counted)
+    const bool counted = report.stage != Stage::Estimating && report.stage != Stage::Seams;
+    if (report.stage == shown.stage && !counted)
         return;
-    lastStage = report.stage;
-    lastDone = report.done;
+    if (!StitchProgress::worthShowing(report, shown, 20))
+        return;
+    shown = report;
     QString text;
     switch (report.stage) {
     case Stage::Features:
         text = tr("Finding features (%1 of %2)").arg(report.done).arg(report.total);
         break;
+    case Stage::Comparing:
+        text = tr("Comparing photos (pair %1 of %2)").arg(report.done).arg(report.total);
+        break;
     case Stage::Matching:
-        text = tr("Matching photos");
+        text = tr("Matching photos (pair %1 of %2)").arg(report.done).arg(report.total);
         break;
     case Stage::Estimating:
         text = tr("Estimating cameras");

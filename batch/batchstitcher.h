@@ -74,8 +74,7 @@ private:
     Settings settings;
     QStringList inputs; // the photos read, and the project they come from
     FILE *log;
-    StitchProgress::Stage lastStage = StitchProgress::Stage::Preparing;
-    int lastDone = -1;
+    StitchProgress::Report shown{StitchProgress::Stage::Preparing, -1};
 };
 
 #endif // LUMIVANE_BATCHSTITCHER_H

@@ -343,8 +343,11 @@ void MainWindow::threadStage(int stage, int done, int total, double fraction)
     case StitchProgress::Stage::Features:
         text = tr("Finding features (%1 of %2)").arg(qMin(done + 1, total)).arg(total);
         break;
+    case StitchProgress::Stage::Comparing:
+        text = tr("Comparing photos (pair %1 of %2)").arg(qMin(done + 1, total)).arg(total);
+        break;
     case StitchProgress::Stage::Matching:
-        text = tr("Matching photos");
+        text = tr("Matching photos (pair %1 of %2)").arg(qMin(done + 1, total)).arg(total);
         break;
     case StitchProgress::Stage::Estimating:
         text = tr("Estimating cameras");

@@ -12,6 +12,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 
+#include <memory>
+
 // The busy dialog up and the worker started: for a stitch, a project or an Apply.
 void MainWindow::startWorker(const QString &text)
 {
@@ -39,8 +41,14 @@ void MainWindow::prepareStitcher(PhotoStitcher &stitcher)
 {
     stitcher.setMemoryBudget(memoryBudget);
     stitcher.setCancelFlag(&stitchCancel);
-    // Emitted on the worker, so the busy dialog hears of it through queued calls.
-    stitcher.setStageHandler([this](const StitchProgress::Report &report) {
+    // Emitted on the worker, so the busy dialog hears of it through queued calls; of
+    // the millions of pairs of a large set, a thousandth at a time.
+    auto shown = std::make_shared<StitchProgress::Report>();
+    shown->stage = StitchProgress::Stage::Finishing;
+    stitcher.setStageHandler([this, shown](const StitchProgress::Report &report) {
+        if (!StitchProgress::worthShowing(report, *shown, 1000) && report.percent == shown->percent)
+            return;
+        *shown = report;
         emit stageProgress(int(report.stage), report.done, report.total, report.stageFraction);
         emit progress(report.percent);
     });

@@ -270,6 +270,9 @@ void TestBatchMode::stitches()
     QCOMPARE(run.status, QProcess::NormalExit);
     QVERIFY2(run.exitCode == 0, qPrintable(run.errorLines.join('\n')));
     QVERIFY(!run.errorLines.filter("Finding features").isEmpty());
+    // Matching says how far it has come, pair by pair: three photos make three pairs.
+    QVERIFY(
+        !run.errorLines.filter(QRegularExpression("Matching photos \\(pair 3 of 3\\)$")).isEmpty());
     QVERIFY(!run.errorLines.filter("Blending").isEmpty());
     QVERIFY(run.errorLines.last().startsWith("Wrote " + target));
 

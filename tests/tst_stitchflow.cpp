@@ -262,9 +262,9 @@ void TestStitchFlow::progressIsRealAndMonotonic()
         },
         Qt::QueuedConnection);
 
-    const QRegularExpression stageLabel(
-        "^(Stitching\\.\\.\\.|Finding features \\([1-3] of 3\\)|Matching photos|"
-        "Estimating cameras|Finding seams|Blending \\([1-3] of 3\\))$");
+    const QRegularExpression stageLabel("^(Stitching\\.\\.\\.|Finding features \\([1-3] of 3\\)|"
+                                        "Matching photos \\(pair [1-3] of 3\\)|Estimating "
+                                        "cameras|Finding seams|Blending \\([1-3] of 3\\))$");
     // Below the stage, the time: "Elapsed 0:03", later with "about 0:10 left".
     const QRegularExpression timeLabel("^Elapsed \\d+:\\d\\d(, about \\d+:\\d\\d left)?$");
     for (int run = 0; run < 2; ++run) {
@@ -295,7 +295,7 @@ void TestStitchFlow::progressIsRealAndMonotonic()
         QCOMPARE(last, 100);
         QVERIFY(distinct.size() >= 3);
         // Every stage named itself, with counts where it goes photo by photo.
-        for (const char *label : {"Finding features (1 of 3)", "Matching photos",
+        for (const char *label : {"Finding features (1 of 3)", "Matching photos (pair 1 of 3)",
                                   "Estimating cameras", "Finding seams", "Blending (3 of 3)"})
             QVERIFY2(labels.contains(label), label);
         // The next run asks about the unsaved panorama first; going on drops it.

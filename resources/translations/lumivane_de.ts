@@ -183,8 +183,12 @@
         <translation>Merkmale werden gesucht (%1 von %2)</translation>
     </message>
     <message>
-        <source>Matching photos</source>
-        <translation>Fotos werden abgeglichen</translation>
+        <source>Comparing photos (pair %1 of %2)</source>
+        <translation>Fotos werden verglichen (Paar %1 von %2)</translation>
+    </message>
+    <message>
+        <source>Matching photos (pair %1 of %2)</source>
+        <translation>Fotos werden abgeglichen (Paar %1 von %2)</translation>
     </message>
     <message>
         <source>Estimating cameras</source>
@@ -554,8 +558,12 @@ Möchten Sie die Änderungen speichern?</translation>
         <translation>Merkmale suchen (%1 von %2)</translation>
     </message>
     <message>
-        <source>Matching photos</source>
-        <translation>Fotos abgleichen</translation>
+        <source>Comparing photos (pair %1 of %2)</source>
+        <translation>Fotos vergleichen (Paar %1 von %2)</translation>
+    </message>
+    <message>
+        <source>Matching photos (pair %1 of %2)</source>
+        <translation>Fotos abgleichen (Paar %1 von %2)</translation>
     </message>
     <message>
         <source>Estimating cameras</source>

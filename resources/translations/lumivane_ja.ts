@@ -180,8 +180,12 @@
         <translation>特徴点を検出中（%2 枚中 %1 枚）</translation>
     </message>
     <message>
-        <source>Matching photos</source>
-        <translation>写真を照合中</translation>
+        <source>Comparing photos (pair %1 of %2)</source>
+        <translation>写真を比較中（%2 組中 %1 組目）</translation>
+    </message>
+    <message>
+        <source>Matching photos (pair %1 of %2)</source>
+        <translation>写真を照合中（%2 組中 %1 組目）</translation>
     </message>
     <message>
         <source>Estimating cameras</source>
@@ -550,8 +554,12 @@ Do you want to save your changes?</source>
         <translation>特徴点を検出中 (%1 / %2)</translation>
     </message>
     <message>
-        <source>Matching photos</source>
-        <translation>写真を照合中</translation>
+        <source>Comparing photos (pair %1 of %2)</source>
+        <translation>写真を比較中 (%1 / %2 組)</translation>
+    </message>
+    <message>
+        <source>Matching photos (pair %1 of %2)</source>
+        <translation>写真を照合中 (%1 / %2 組)</translation>
     </message>
     <message>
         <source>Estimating cameras</source>

@@ -183,8 +183,12 @@
         <translation>Kenmerken zoeken (%1 van %2)</translation>
     </message>
     <message>
-        <source>Matching photos</source>
-        <translation>Foto&apos;s vergelijken</translation>
+        <source>Comparing photos (pair %1 of %2)</source>
+        <translation>Foto&apos;s vergelijken (paar %1 van %2)</translation>
+    </message>
+    <message>
+        <source>Matching photos (pair %1 of %2)</source>
+        <translation>Foto&apos;s koppelen (paar %1 van %2)</translation>
     </message>
     <message>
         <source>Estimating cameras</source>
@@ -538,8 +542,12 @@ Wilt u de wijzigingen opslaan?</translation>
         <translation>Kenmerken zoeken (%1 van %2)</translation>
     </message>
     <message>
-        <source>Matching photos</source>
-        <translation>Foto&apos;s vergelijken</translation>
+        <source>Comparing photos (pair %1 of %2)</source>
+        <translation>Foto&apos;s vergelijken (paar %1 van %2)</translation>
+    </message>
+    <message>
+        <source>Matching photos (pair %1 of %2)</source>
+        <translation>Foto&apos;s koppelen (paar %1 van %2)</translation>
     </message>
     <message>
         <source>Estimating cameras</source>

@@ -186,8 +186,12 @@
         <translation>Поиск особых точек (%1 из %2)</translation>
     </message>
     <message>
-        <source>Matching photos</source>
-        <translation>Сопоставление фотографий</translation>
+        <source>Comparing photos (pair %1 of %2)</source>
+        <translation>Сравнение фотографий (пара %1 из %2)</translation>
+    </message>
+    <message>
+        <source>Matching photos (pair %1 of %2)</source>
+        <translation>Сопоставление фотографий (пара %1 из %2)</translation>
     </message>
     <message>
         <source>Estimating cameras</source>
@@ -558,8 +562,12 @@ Do you want to save your changes?</source>
         <translation>Поиск особых точек (%1 из %2)</translation>
     </message>
     <message>
-        <source>Matching photos</source>
-        <translation>Сопоставление фотографий</translation>
+        <source>Comparing photos (pair %1 of %2)</source>
+        <translation>Сравнение фотографий (пара %1 из %2)</translation>
+    </message>
+    <message>
+        <source>Matching photos (pair %1 of %2)</source>
+        <translation>Сопоставление фотографий (пара %1 из %2)</translation>
     </message>
     <message>
         <source>Estimating cameras</source>
