@@ -167,7 +167,8 @@ void MainWindow::stopGroupingRun()
 
 bool MainWindow::groupingRunning() const
 {
-    return groupingTask->isRunning();
+    // Asked while the window is still being built, before the task exists.
+    return groupingTask && groupingTask->isRunning();
 }
 
 void MainWindow::groupingProgressed(int stage, int done, int total)

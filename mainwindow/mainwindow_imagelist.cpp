@@ -156,9 +156,15 @@ void MainWindow::updateRemoveAction()
 void MainWindow::updatePhotoCount()
 {
     QString text = tr("%n photo(s)", nullptr, imageList->count());
-    if (listWidget()->isGrouped())
-        text = tr("%1, %2", "photos, panoramas")
-                   .arg(text, tr("%n panorama(s)", nullptr, ListGroups::panoramaCount(imageList)));
+    // No count of panoramas before they are looked for: "0 panoramas" would be a
+    // finding. Photos left ungrouped by a stopped search do not hide those found.
+    const int panoramas = ListGroups::panoramaCount(imageList);
+    const bool searched =
+        !groupingRunning() &&
+        (panoramas > 0 || ListGroups::rowsOf(imageList, ListGroups::pending).isEmpty());
+    if (listWidget()->isGrouped() && searched)
+        text =
+            tr("%1, %2", "photos, panoramas").arg(text, tr("%n panorama(s)", nullptr, panoramas));
     photoCountLabel->setText(text);
 }
 

@@ -61,7 +61,9 @@ void MainWindow::loadingFinished()
     // Every photo is in: the grouped list finds the panoramas among the new ones.
     startGrouping();
     updateListActions();
-    if (statusBar()->currentMessage().isEmpty())
+    updatePhotoCount();
+    // Not ready while the panoramas are still looked for among the photos.
+    if (statusBar()->currentMessage().isEmpty() && !groupingRunning())
         statusBar()->showMessage(tr("Ready"));
 }
 

@@ -309,6 +309,10 @@ void TestFolderGroups::stopLeavesThePhotosUngrouped()
     QVERIFY(t.groupingRunning());
     QVERIFY(t.stopGroupingAct()->isEnabled());
     QVERIFY(!t.stitchAct()->isEnabled());
+    // Neither ready nor a count of panoramas while they are looked for.
+    QVERIFY(window->statusBar()->currentMessage() != "Ready");
+    QLabel *count = qobject_cast<QLabel *>(t.imagesDock()->titleBarWidget());
+    QCOMPARE(count->text(), QString("13 photos"));
 
     t.stopGroupingAct()->trigger();
 
@@ -316,6 +320,7 @@ void TestFolderGroups::stopLeavesThePhotosUngrouped()
     QVERIFY(!t.stopGroupingAct()->isEnabled());
     QCOMPARE(t.listWidget()->headerTexts(), QStringList{"Not grouped yet: 13 photos"});
     QCOMPARE(window->statusBar()->currentMessage(), QString("Finding panoramas stopped"));
+    QCOMPARE(count->text(), QString("13 photos"));
     // Nothing of the stopped run arrives later.
     QTest::qWait(300);
     QCOMPARE(t.listWidget()->headerTexts(), QStringList{"Not grouped yet: 13 photos"});
