@@ -34,6 +34,9 @@ public:
     QStringList headerTexts() const;
     // The group the entries dropped at this viewport point would join.
     int groupAt(const QPoint &pos) const;
+    // Scrolls the header of the row's group to the top (the row itself when not
+    // grouped).
+    void scrollToGroupOf(int row);
 
     void doItemsLayout() override;
 

@@ -8,6 +8,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -114,6 +115,22 @@ int ImageListWidget::groupAt(const QPoint &pos) const
 {
     const int section = sectionAt(pos);
     return section < 0 ? ListGroups::single : ListGroups::sections(this).at(section).group;
+}
+
+void ImageListWidget::scrollToGroupOf(int row)
+{
+    if (row < 0 || row >= count())
+        return;
+    executeDelayedItemsLayout();
+    const QVector<ListGroups::Section> sections = ListGroups::sections(this);
+    int section = 0;
+    while (section + 1 < sections.size() && sections.at(section + 1).first <= row)
+        ++section;
+    if (!grouped || section >= headerRects.size()) {
+        scrollToItem(item(row), PositionAtTop);
+        return;
+    }
+    verticalScrollBar()->setValue(headerRects.at(section).top() - spacing());
 }
 
 int ImageListWidget::headerAt(const QPoint &pos) const

@@ -77,6 +77,8 @@ bool MainWindow::askStitchAllTarget(StitchAllQueue::Target *target)
 void MainWindow::startQueuedStitch()
 {
     stitchRows = stitchQueue.currentRows();
+    // The list shows the panorama under way, as the busy dialog names it.
+    listWidget()->scrollToGroupOf(stitchRows.first());
     if (!stitching()) {
         startWorker(tr("Stitching..."));
         return;

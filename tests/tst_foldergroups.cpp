@@ -515,6 +515,7 @@ void TestFolderGroups::stitchAllWritesOneFilePerGroup()
 void TestFolderGroups::cancelEndsStitchAllKeepingWhatIsDone()
 {
     MainWindowTester t(window);
+    showActive();
     addFolder();
     ModalDriver driver;
     answerStitchAll(driver);
@@ -526,6 +527,11 @@ void TestFolderGroups::cancelEndsStitchAllKeepingWhatIsDone()
     while (t.stitching() && clock.elapsed() < 300000) {
         if (!cancelled && t.progressDlg()->labelText().startsWith("Panorama 2 of 4")) {
             QVERIFY(t.progressDlg()->isVisible());
+            // The list shows the panorama under way.
+            QListWidget *list = t.imageList();
+            const QRect shown = list->visualItemRect(entry("ledge_1.jpg"));
+            QVERIFY2(shown.top() > 0 && shown.top() < 3 * list->fontMetrics().height() + 16,
+                     qPrintable(QString::number(shown.top())));
             QTest::keyClick(t.progressDlg(), Qt::Key_Escape);
             cancelled = true;
         }
