@@ -3,7 +3,8 @@
 //
 // usage: lumivane-screenshot [--list-width=N] [--adjust=SURFACE[,N] | --straighten=DEGREES]
 //        OUT.png [PHOTO_FOLDER [SURFACE_INDEX]]
-//        lumivane-screenshot [--list-width=N] --folder [--stitch-all=OUTDIR] OUT.png FOLDER
+//        lumivane-screenshot [--list-width=N] --folder[=end|grouping] [--stitch-all=OUTDIR] OUT.png
+//        FOLDER
 //
 // --list-width widens the image list's dock as a user dragging its edge would.
 // --adjust opens Adjust Panorama after the stitch and picks that surface in it;
@@ -12,7 +13,8 @@
 // opens Adjust Panorama again and draws a Straighten line along the horizon the
 // stitch had levelled: OUT shows the line being drawn, OUT-straightened.png the
 // panorama once the line is let go.
-// --folder drops the folder itself, and shows the panoramas found in it;
+// --folder drops the folder itself, and shows the panoramas found in it
+// (--folder=end: the end of the list; --folder=grouping: while they are looked for);
 // --stitch-all then runs Stitch All into OUTDIR (PNG) and shows its second panorama
 // under way.
 
@@ -153,7 +155,7 @@ void saveScreen(const QString &fileName, bool exit)
 // Drops the folder onto the window and waits for its groups; with an output folder,
 // runs Stitch All and waits for its second panorama.
 int showFolder(MainWindow *window, const QString &folder, const QString &out,
-               const QString &stitchAllFolder)
+               const QString &stitchAllFolder, const QString &mode)
 {
     MainWindowTester t(window);
     QMimeData data;
@@ -162,9 +164,19 @@ int showFolder(MainWindow *window, const QString &folder, const QString &out,
     QApplication::sendEvent(window, &enter);
     QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &drop);
+    if (mode == QLatin1String("grouping")) {
+        // The photos are in; the picture shows the search under way.
+        if (!t.waitForLoading() || !t.groupingRunning())
+            return 1;
+        QTimer::singleShot(800, [out] { saveScreen(out); });
+        return qApp->exec();
+    }
     if (!t.waitForGrouping())
         return 1;
     if (stitchAllFolder.isEmpty()) {
+        if (mode == QLatin1String("end"))
+            QTimer::singleShot(
+                500, [window] { MainWindowTester(window).imageList()->scrollToBottom(); });
         QTimer::singleShot(1500, [out] { saveScreen(out); });
         return qApp->exec();
     }
@@ -209,9 +221,10 @@ int main(int argc, char *argv[])
     double tilt = 0;
     if (args.size() > 1 && args.at(1).startsWith(QStringLiteral("--straighten=")))
         tilt = args.takeAt(1).section('=', 1).toDouble();
-    const bool wholeFolder = args.size() > 1 && args.at(1) == QStringLiteral("--folder");
-    if (wholeFolder)
-        args.removeAt(1);
+    const bool wholeFolder =
+        args.size() > 1 && (args.at(1) == QStringLiteral("--folder") ||
+                            args.at(1).startsWith(QStringLiteral("--folder=")));
+    const QString folderMode = wholeFolder ? args.takeAt(1).section('=', 1) : QString();
     QString stitchAllFolder;
     if (args.size() > 1 && args.at(1).startsWith(QStringLiteral("--stitch-all=")))
         stitchAllFolder = args.takeAt(1).section('=', 1);
@@ -219,7 +232,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr,
                      "usage: %s [--list-width=N] [--adjust=SURFACE | --straighten=DEGREES] "
                      "OUT.png [PHOTO_FOLDER [SURFACE_INDEX]]\n"
-                     "       %s [--list-width=N] --folder [--stitch-all=OUTDIR] OUT.png FOLDER\n",
+                     "       %s [--list-width=N] --folder[=end|grouping] [--stitch-all=OUTDIR] "
+                     "OUT.png FOLDER\n",
                      argv[0], argv[0]);
         return 2;
     }
@@ -241,7 +255,7 @@ int main(int argc, char *argv[])
     }
 
     if (wholeFolder)
-        return showFolder(window, args.at(2), out, stitchAllFolder);
+        return showFolder(window, args.at(2), out, stitchAllFolder, folderMode);
 
     // The photos arrive as a user would bring them: dropped onto the window.
     const QDir folder(args.at(2));
