@@ -270,7 +270,8 @@ def make_padded(out, rows, count, megapixels, jobs):
     truth = []
     work = []
     for n in range(count):
-        copy, (name, group, kind) = divmod(n, len(rows))
+        copy, index = divmod(n, len(rows))
+        name, group, kind = rows[index]
         target = "PAD_%04d.JPG" % (n + 1)
         suffix = "" if copy == 0 else "~%d" % copy
         truth.append((target, group + suffix, kind))
