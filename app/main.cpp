@@ -2,6 +2,7 @@
 #include "batch/commandline.h"
 #include "mainwindow/mainwindow.h"
 #include "shell/startup.h"
+#include "tiles/cachefolder.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -16,6 +17,8 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     Startup::setIdentity();
+    // Large panoramas of a run that crashed are still in the cache folder.
+    CacheFolder::removeLeftovers();
     // The window and task bar icon; the launcher uses the installed hicolor icon.
     QApplication::setWindowIcon(QIcon(":/img/app-icon.png"));
     QGuiApplication::setDesktopFileName("org.example.lumivane");

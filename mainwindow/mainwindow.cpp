@@ -354,7 +354,7 @@ void MainWindow::createToolBars()
 
 void MainWindow::updateActions()
 {
-    const bool hasImage = imageViewer->image() != nullptr;
+    const bool hasImage = imageViewer->hasImage();
     closeAct->setEnabled(hasImage);
     saveAsAct->setEnabled(hasImage);
     saveProjectAct->setEnabled(hasImage && !resultDocument.isNull() && !adjusting);

@@ -9,6 +9,8 @@
 #include "photos/photometadata.h"
 #include "project/projectopener.h"
 #include "stitching/photostitcher.h"
+#include "tiles/panoramaexport.h"
+#include "tiles/tiledpanorama.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -194,6 +196,9 @@ private:
     // True from the start of a stitch until stitchingFinished() has run: the worker
     // reads the list and writes the result then, so the window must not change or close.
     bool stitching() const { return stitchRunning; }
+    // The worker left a panorama, in memory or tiled.
+    bool resultReady() const { return resultImage || !resultTiled.isNull(); }
+    void showResult();
     void stashResult();
     bool restoreStashedResult();
     void restoreZoomActions();
@@ -203,10 +208,15 @@ private:
     void markLeftOutPhotos();
     void markCopies();
     void askToCancelAndClose(QCloseEvent *event);
-    bool saveFile(const QString &fileName, int quality);
+    bool saveFile(const QString &fileName, int quality, bool pyramid = false);
+    bool exportFile(const QString &fileName, int quality, PanoramaExport::Kind kind);
+    // Says why when the format cannot hold the panorama's framed part.
+    bool formatHolds(const QString &fileName, bool pyramid);
     void setCurrentFile(const QString &fileName);
     bool maybeSave();
     QImage framedPanorama() const;
+    // Whether the framed part of the panorama may go on the clipboard; says why not.
+    bool fitsClipboard();
     QString suggestedSaveName() const;
     void updateTitle();
     void updateSizeLabel();
@@ -246,6 +256,8 @@ private:
     DraggableScrollArea *scrollArea = nullptr;
     ImageViewer *imageViewer = nullptr;
     QImage *resultImage = nullptr;
+    // The worker's result when it is too large for memory; resultImage is null then.
+    TiledPanorama resultTiled;
     QRect cropRect;
     StitcherThread *stitcherThread = nullptr;
     bool stitchRunning = false;
@@ -311,6 +323,7 @@ private:
     struct StashedResult
     {
         QImage *image = nullptr;
+        TiledPanorama tiled;
         QRect cropRect;
         float zoom = 1.0f;
         QPoint scroll;
@@ -326,6 +339,8 @@ private:
     StitchClock *stitchClock = nullptr;
     // Memory one photo or one panorama may take; 0 means what the system has free.
     qint64 memoryBudget = 0;
+    // The largest part of a tiled panorama read whole (the clipboard, BMP).
+    qint64 inMemoryPixelLimit = PanoramaExport::inMemoryPixelLimit;
     ImageLoader *imageLoader = nullptr;
     LoadingStatus *loadingStatus = nullptr;
     // Files refused by the loader, each still to be named in its own warning.

@@ -196,7 +196,7 @@ void MainWindow::runRenderJob()
     // A drawing knows no reasons why photos were left out; the stitch's stay true.
     takeResult(result);
     stitchFates = beforeAdjustment.fates;
-    if (resultImage && resultDocument.isNull())
+    if (resultReady() && resultDocument.isNull())
         resultDocument = adjustedDocument;
 }
 

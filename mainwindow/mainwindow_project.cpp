@@ -25,7 +25,7 @@ QString projectFilter()
 
 bool MainWindow::saveProject()
 {
-    if (!imageViewer->image() || resultDocument.isNull())
+    if (!imageViewer->hasImage() || resultDocument.isNull())
         return false;
     const QString filter = projectFilter();
     QString selectedFilter = filter;
@@ -105,7 +105,7 @@ void MainWindow::runProjectJob()
         return;
     }
     takeResult(result);
-    if (!resultImage)
+    if (!resultReady())
         return;
     resultFiles.clear();
     resultSizes.clear();
@@ -116,7 +116,7 @@ void MainWindow::runProjectJob()
         resultSizes << photo.size;
         stitchFates << int(photo.fate);
     }
-    const QRect whole = resultImage->rect();
+    const QRect whole = resultImage ? resultImage->rect() : resultTiled.rect();
     stitchCropRect =
         openedProject.project.crop.isNull() ? whole : openedProject.project.crop.intersected(whole);
     stitchCropFilled = !stitchCropRect.isEmpty();
@@ -148,7 +148,7 @@ void MainWindow::showOpenedProject()
     markLeftOutPhotos();
     updateListActions();
 
-    imageViewer->setImage(resultImage);
+    showResult();
     rectTracker->show();
     zoomToFit();
     documentFile.clear();

@@ -2,7 +2,9 @@
 // the title that names the panorama being worked on.
 
 #include "dialogs/qualitydlg.h"
+#include "mainwindow/exportrunner.h"
 #include "mainwindow/mainwindow.h"
+#include "tiles/panoramaexport.h"
 #include "view/imageviewer.h"
 
 #include <QClipboard>
@@ -20,15 +22,20 @@
 namespace {
 
 const QString jpegFilter = QStringLiteral("JPEG (*.jpg *.jpeg)");
+const QString pyramidFilter = QStringLiteral("Pyramidal TIFF (*.tif *.tiff)");
+const QString deepZoomFilter = QStringLiteral("Deep Zoom (*.dzi)");
 
 } // namespace
 
 bool MainWindow::saveAs()
 {
-    const QString filters =
-        QStringList{jpegFilter, QStringLiteral("BMP (*.bmp)"), QStringLiteral("PNG (*.png)"),
-                    QStringLiteral("TIFF(*.tif *.tiff)")}
-            .join(";;");
+    const QString filters = QStringList{jpegFilter,
+                                        QStringLiteral("BMP (*.bmp)"),
+                                        QStringLiteral("PNG (*.png)"),
+                                        QStringLiteral("TIFF(*.tif *.tiff)"),
+                                        pyramidFilter,
+                                        deepZoomFilter}
+                                .join(";;");
     QString selectedFilter = jpegFilter;
     const QString caption = tr("Save As");
     const QString suggested = suggestedSaveName();
@@ -38,13 +45,47 @@ bool MainWindow::saveAs()
             : QFileDialog::getSaveFileName(this, caption, suggested, filters, &selectedFilter);
     if (fileName.isEmpty())
         return false;
+    const bool pyramid = selectedFilter == pyramidFilter;
+    // Asked before the quality: a format that cannot hold the panorama is no choice.
+    if (!formatHolds(fileName, pyramid))
+        return false;
 
-    if (selectedFilter == jpegFilter) {
+    // Deep Zoom's tiles are JPEG files.
+    if (selectedFilter == jpegFilter || selectedFilter == deepZoomFilter) {
         if (!qualityDlg->exec())
             return false;
         defaultQuality = qualityDlg->slider->value();
     }
-    return saveFile(fileName, qualityDlg->slider->value());
+    return saveFile(fileName, qualityDlg->slider->value(), pyramid);
+}
+
+// JPEG states a side in 16 bits; a tiled panorama goes to formats the in-memory
+// writer alone has only when its framed part can be read whole.
+bool MainWindow::formatHolds(const QString &fileName, bool pyramid)
+{
+    const QSize size = (cropRect & imageViewer->imageRect()).size();
+    const PanoramaExport::Kind kind = PanoramaExport::kindFor(fileName, pyramid);
+    const bool inMemory = imageViewer->image() != nullptr;
+    if (kind == PanoramaExport::Kind::InMemoryOnly &&
+        (inMemory || qint64(size.width()) * size.height() <= inMemoryPixelLimit))
+        return true;
+    if (kind != PanoramaExport::Kind::InMemoryOnly &&
+        (PanoramaExport::holds(kind, size) || kind == PanoramaExport::Kind::Unknown))
+        return true;
+    const QString text =
+        kind == PanoramaExport::Kind::Jpeg
+            ? tr("A JPEG file holds at most %1 pixels on a side, and this panorama is %2 × %3 "
+                 "pixels. Save it as TIFF instead.")
+                  .arg(QLocale().toString(PanoramaExport::jpegSideLimit))
+                  .arg(size.width())
+                  .arg(size.height())
+            : tr("This panorama is too large to save as %1 (%2 × %3 pixels). Save it as TIFF "
+                 "instead.")
+                  .arg(QFileInfo(fileName).suffix().toUpper())
+                  .arg(size.width())
+                  .arg(size.height());
+    QMessageBox::warning(this, QString(), text, QMessageBox::Ok, QMessageBox::NoButton);
+    return false;
 }
 
 // The file dialog starts on the file the panorama was saved to; before that, on a
@@ -66,8 +107,14 @@ QString MainWindow::suggestedSaveName() const
 QImage MainWindow::framedPanorama() const
 {
     const QImage *image = imageViewer->image();
-    if (!image)
-        return QImage();
+    if (!image) {
+        // Read whole: callers have made sure it is not too large for that.
+        const TiledPanorama &tiled = imageViewer->tiledPanorama();
+        if (tiled.isNull())
+            return QImage();
+        const TiledPanorama framed = tiled.cropped(cropRect & tiled.rect());
+        return RegionSource::of(framed).read(framed.rect());
+    }
     const QRect frame = cropRect & image->rect();
     if (frame.isEmpty() || frame == image->rect())
         return *image;
@@ -76,8 +123,12 @@ QImage MainWindow::framedPanorama() const
     return image->copy(frame);
 }
 
-bool MainWindow::saveFile(const QString &fileName, int quality)
+bool MainWindow::saveFile(const QString &fileName, int quality, bool pyramid)
 {
+    const PanoramaExport::Kind kind = PanoramaExport::kindFor(fileName, pyramid);
+    if (!imageViewer->tiledPanorama().isNull() || kind == PanoramaExport::Kind::PyramidTiff ||
+        kind == PanoramaExport::Kind::DeepZoom)
+        return exportFile(fileName, quality, kind);
     // The window can stay marked modified after a failed stitch dropped the image;
     // there is nothing to write then, and that must not pass for a save.
     const QImage framed = framedPanorama();
@@ -97,6 +148,34 @@ bool MainWindow::saveFile(const QString &fileName, int quality)
     return true;
 }
 
+// A tiled panorama, or a pyramid of any: written a part at a time on a thread,
+// behind a dialog that can cancel it.
+bool MainWindow::exportFile(const QString &fileName, int quality, PanoramaExport::Kind kind)
+{
+    const QRect frame = cropRect & imageViewer->imageRect();
+    const TiledPanorama tiled = imageViewer->tiledPanorama().cropped(frame);
+    const QImage framed = tiled.isNull() ? framedPanorama() : QImage();
+    const PhotoMetadata metadata = resultMetadata;
+    const bool saved =
+        (!tiled.isNull() || !framed.isNull()) &&
+        ExportRunner::run(this, tr("Saving %1...").arg(QFileInfo(fileName).fileName()),
+                          [&](const WriteProgress &progress) {
+                              return tiled.isNull()
+                                         ? PanoramaExport::write(framed, kind, fileName, quality,
+                                                                 metadata, progress)
+                                         : PanoramaExport::write(tiled, kind, fileName, quality,
+                                                                 metadata, progress);
+                          });
+    if (!saved) {
+        QMessageBox::warning(this, QString(), tr("Cannot write file %1.").arg(fileName),
+                             QMessageBox::Ok, QMessageBox::NoButton);
+        return false;
+    }
+    setCurrentFile(fileName);
+    statusBar()->showMessage(tr("File saved"), 2000);
+    return true;
+}
+
 void MainWindow::setCurrentFile(const QString &fileName)
 {
     setWindowModified(false);
@@ -111,7 +190,7 @@ void MainWindow::setCurrentFile(const QString &fileName)
 void MainWindow::updateTitle()
 {
     const QString program = QCoreApplication::applicationName();
-    if (!imageViewer->image()) {
+    if (!imageViewer->hasImage()) {
         setWindowTitle(program);
         return;
     }
@@ -124,7 +203,7 @@ bool MainWindow::maybeSave()
 {
     // A modified window without an image has lost its result already (a stitch after
     // an unsaved one failed): there is nothing left to save or to ask about.
-    if (!isWindowModified() || !imageViewer->image())
+    if (!isWindowModified() || !imageViewer->hasImage())
         return true;
 
     // A panorama that was never saved is not a modified file; say what is at stake.
@@ -162,6 +241,8 @@ void MainWindow::closeImage()
 
 void MainWindow::copyToClipboard()
 {
+    if (!fitsClipboard())
+        return;
     const QImage framed = framedPanorama();
     if (!framed.isNull())
         QGuiApplication::clipboard()->setImage(framed, QClipboard::Clipboard);
@@ -186,4 +267,22 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // Photos still loading have no window to go to.
     imageLoader->cancel();
     event->accept();
+}
+
+// A tiled panorama is copied only when the clipboard can take it: a receiving
+// program gets the whole image at once.
+bool MainWindow::fitsClipboard()
+{
+    if (imageViewer->tiledPanorama().isNull())
+        return true;
+    const QSize size = (cropRect & imageViewer->imageRect()).size();
+    if (qint64(size.width()) * size.height() <= inMemoryPixelLimit)
+        return true;
+    QMessageBox::warning(this, QString(),
+                         tr("This panorama is too large for the clipboard (%1 × %2 pixels). "
+                            "Crop it, or save it as a file.")
+                             .arg(size.width())
+                             .arg(size.height()),
+                         QMessageBox::Ok, QMessageBox::NoButton);
+    return false;
 }

@@ -54,6 +54,7 @@ void MainWindow::cancelStitch()
 void MainWindow::stitchImages()
 {
     resultImage = nullptr;
+    resultTiled = TiledPanorama();
     stitchFailure.clear();
     stitchCancelled = false;
     stitchFates.clear();
@@ -105,7 +106,7 @@ void MainWindow::runStitchJob()
     QStringList files;
     PhotoStitcher::Result result = stitchRowsOnWorker(&files);
     takeResult(result);
-    if (!resultImage)
+    if (!resultReady())
         return;
     resultFiles = files;
     resultSizes.clear();
@@ -120,7 +121,7 @@ void MainWindow::stitchingFinished()
         return;
     }
     bool restored = false;
-    if (resultImage) {
+    if (resultReady()) {
         resultMetadata = PhotoMetadata::fromFile(resultSourceFile);
         discardStashedResult();
         // Undo takes back an adjustment, never a new panorama.
@@ -145,8 +146,10 @@ void MainWindow::stitchingFinished()
     }
     updateActions();
     updateTitle();
-    if (!resultImage && restored)
+    if (!resultReady() && restored)
         restoreZoomActions();
+    // The viewer holds the result now; the window keeps no second reference to it.
+    resultTiled = TiledPanorama();
     stitchRunning = false;
     renderingAdjustment = false;
     beforeAdjustment = AdjustmentHistory::State();
@@ -161,7 +164,7 @@ void MainWindow::stitchingFinished()
 
 void MainWindow::showNewResult()
 {
-    imageViewer->setImage(resultImage);
+    showResult();
     rectTracker->show();
     zoomToFit();
     // A new panorama, not yet saved anywhere.
@@ -280,14 +283,29 @@ void MainWindow::stashResult()
     stashed.zoomActions = {zoomInAct->isEnabled(), zoomOutAct->isEnabled(),
                            normalSizeAct->isEnabled()};
     stashed.image = imageViewer->takeImage();
+    stashed.tiled = imageViewer->tiledPanorama();
+    imageViewer->setTiledPanorama(TiledPanorama());
+}
+
+// The worker's result into the viewer, which owns it from now on.
+void MainWindow::showResult()
+{
+    if (resultImage)
+        imageViewer->setImage(resultImage);
+    else
+        imageViewer->setTiledPanorama(resultTiled);
 }
 
 bool MainWindow::restoreStashedResult()
 {
-    if (!stashed.image)
+    if (!stashed.image && stashed.tiled.isNull())
         return false;
-    imageViewer->setImage(stashed.image);
+    if (stashed.image)
+        imageViewer->setImage(stashed.image);
+    else
+        imageViewer->setTiledPanorama(stashed.tiled);
     stashed.image = nullptr;
+    stashed.tiled = TiledPanorama();
     cropRect = stashed.cropRect;
     imageViewer->setZoomFactor(stashed.zoom);
     scrollArea->horizontalScrollBar()->setValue(stashed.scroll.x());
@@ -312,6 +330,8 @@ void MainWindow::discardStashedResult()
 {
     delete stashed.image;
     stashed.image = nullptr;
+    // A tiled panorama's files go with it.
+    stashed.tiled = TiledPanorama();
     // Bytes kept from a failed save belong to the panorama that has just gone.
     panoramaWriter.forget();
     unsavedCut = FramedCut();

@@ -58,7 +58,7 @@ void MainWindow::wheelZoom(int angleDelta, const QPointF &position)
 // centred.
 void MainWindow::zoomKeeping(float factor, const QPointF &viewerPoint)
 {
-    if (!imageViewer->image())
+    if (!imageViewer->hasImage())
         return;
     const QPointF imagePoint = imageViewer->imagePointAt(viewerPoint);
     const QPointF inViewport = viewerPoint + QPointF(imageViewer->pos());
@@ -77,12 +77,12 @@ void MainWindow::normalSize()
 
 void MainWindow::zoomToFit()
 {
-    const QImage *image = imageViewer->image();
-    if (!image)
+    if (!imageViewer->hasImage())
         return;
+    const QSize image = imageViewer->imageSize();
     const QSize room = scrollArea->maximumViewportSize();
-    const float fx = float(room.width()) / float(image->width());
-    const float fy = float(room.height()) / float(image->height());
+    const float fx = float(room.width()) / float(image.width());
+    const float fy = float(room.height()) / float(image.height());
     imageViewer->setZoomFactor(fy > fx ? fx : fy);
 }
 
@@ -97,7 +97,7 @@ void MainWindow::centerView()
 void MainWindow::zoomFactorChanged(float zoomFactor)
 {
     normalSizeAct->setEnabled(zoomFactor != 1.0f);
-    zoomInAct->setEnabled(zoomFactor < ImageViewer::maxZoom);
+    zoomInAct->setEnabled(zoomFactor < imageViewer->highestZoom());
     zoomOutAct->setEnabled(zoomFactor > imageViewer->lowestZoom());
     rectTracker->setTrackRect(imageViewer->mapFromImage(cropRect));
     zoomLabel->setText(tr("%1%").arg(qRound(zoomFactor * 100.0f)));
@@ -127,20 +127,20 @@ void MainWindow::updateSizeLabel()
         updateAdjustStatus();
         return;
     }
-    const QImage *image = imageViewer->image();
-    sizeLabel->setVisible(image != nullptr);
-    if (!image)
+    sizeLabel->setVisible(imageViewer->hasImage());
+    if (!imageViewer->hasImage())
         return;
-    const QRect frame = cropRect & image->rect();
-    if (frame.isEmpty() || frame == image->rect()) {
-        sizeLabel->setText(tr("%1 × %2 pixels").arg(image->width()).arg(image->height()));
+    const QRect image = imageViewer->imageRect();
+    const QRect frame = cropRect & image;
+    if (frame.isEmpty() || frame == image) {
+        sizeLabel->setText(tr("%1 × %2 pixels").arg(image.width()).arg(image.height()));
         return;
     }
     sizeLabel->setText(tr("%1 × %2 of %3 × %4 pixels")
                            .arg(frame.width())
                            .arg(frame.height())
-                           .arg(image->width())
-                           .arg(image->height()));
+                           .arg(image.width())
+                           .arg(image.height()));
 }
 
 void MainWindow::viewerResized()
@@ -158,14 +158,17 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 
 void MainWindow::crop()
 {
-    const QImage *image = imageViewer->image();
-    if (!image || adjusting)
+    if (!imageViewer->hasImage() || adjusting)
         return;
     rectTracker->hide();
-    auto *cropped = new QImage(image->copy(cropRect));
-    shownOrigin += cropRect.topLeft();
-    imageViewer->setImage(cropped);
-    cropRect = cropped->rect();
+    const QRect frame = cropRect & imageViewer->imageRect();
+    shownOrigin += frame.topLeft();
+    // A tiled panorama is cropped by showing less of it: nothing is copied.
+    if (const QImage *image = imageViewer->image())
+        imageViewer->setImage(new QImage(image->copy(frame)));
+    else
+        imageViewer->setTiledPanorama(imageViewer->tiledPanorama().cropped(frame));
+    cropRect = imageViewer->imageRect();
     rectTracker->setTrackRect(imageViewer->mapFromImage(cropRect));
     rectTracker->show();
     updateSizeLabel();

@@ -96,8 +96,13 @@ void MainWindow::takeResult(PhotoStitcher::Result &result)
         stitchFates << int(fate);
     stitchCropRect = result.crop.rect;
     stitchCropFilled = result.crop.filled;
-    cropRect = QRect(0, 0, result.panorama.width(), result.panorama.height());
     resultDocument = std::move(result.document);
     shownOrigin = QPoint();
+    if (result.tiledPanorama) {
+        resultTiled = TiledPanorama(std::move(result.tiledPanorama));
+        cropRect = resultTiled.rect();
+        return;
+    }
+    cropRect = QRect(0, 0, result.panorama.width(), result.panorama.height());
     resultImage = new QImage(std::move(result.panorama));
 }

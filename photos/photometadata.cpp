@@ -147,15 +147,7 @@ bool PhotoMetadata::writeInto(QByteArray &encoded, const QString &software,
         Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
             reinterpret_cast<const Exiv2::byte *>(encoded.constData()), encoded.size());
         image->readMetadata();
-        Exiv2::ExifData exif;
-        put(exif, "Exif.Image.Make", make);
-        put(exif, "Exif.Image.Model", model);
-        put(exif, "Exif.Image.Software", software);
-        put(exif, "Exif.Photo.LensModel", lens);
-        put(exif, "Exif.Photo.DateTimeOriginal", dateTaken);
-        put(exif, "Exif.Photo.DateTimeDigitized", dateDigitized);
-        put(exif, "Exif.Photo.OffsetTimeOriginal", offsetTaken);
-        image->setExifData(exif);
+        image->setExifData(panoramaExif(software));
         if (!iccProfile.isEmpty() && image->iccProfile()->size_ == 0) {
             Exiv2::DataBuf profile(reinterpret_cast<const Exiv2::byte *>(iccProfile.constData()),
                                    iccProfile.size());
@@ -181,6 +173,35 @@ bool PhotoMetadata::writeInto(QByteArray &encoded, const QString &software,
         return false;
     }
     return true;
+}
+
+// What a panorama keeps: camera, lens, dates and the program that made it.
+Exiv2::ExifData PhotoMetadata::panoramaExif(const QString &software) const
+{
+    Exiv2::ExifData exif;
+    put(exif, "Exif.Image.Make", make);
+    put(exif, "Exif.Image.Model", model);
+    put(exif, "Exif.Image.Software", software);
+    put(exif, "Exif.Photo.LensModel", lens);
+    put(exif, "Exif.Photo.DateTimeOriginal", dateTaken);
+    put(exif, "Exif.Photo.DateTimeDigitized", dateDigitized);
+    put(exif, "Exif.Photo.OffsetTimeOriginal", offsetTaken);
+    return exif;
+}
+
+QByteArray PhotoMetadata::exifBlock(const QString &software) const
+{
+    setUpExiv2();
+    try {
+        Exiv2::Blob blob;
+        Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, panoramaExif(software));
+        if (blob.empty())
+            return QByteArray();
+        return QByteArray("Exif\0\0", 6) +
+               QByteArray(reinterpret_cast<const char *>(blob.data()), int(blob.size()));
+    } catch (const std::exception &) {
+        return QByteArray();
+    }
 }
 
 QString PhotoMetadata::softwareName()

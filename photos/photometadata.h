@@ -62,11 +62,17 @@ public:
     bool writeInto(QByteArray &encoded, const QString &software,
                    const QByteArray &iccProfile) const;
 
+    // The same fields (but the profile) as an EXIF block for a writer that embeds
+    // one itself: "Exif\0\0" and the TIFF structure, as a JPEG's APP1 segment holds
+    // it. Empty when there is nothing to write.
+    QByteArray exifBlock(const QString &software) const;
+
     // "Lumivane" and the version: what the Software tag says.
     static QString softwareName();
 
 private:
     static PhotoMetadata fromExif(const Exiv2::ExifData &exif);
+    Exiv2::ExifData panoramaExif(const QString &software) const;
 };
 
 #endif // LUMIVANE_PHOTOMETADATA_H

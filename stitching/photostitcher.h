@@ -4,6 +4,7 @@
 #include "stitching/composition/cropsearch.h"
 #include "stitching/model/panoramadocument.h"
 #include "stitching/stitchjob.h"
+#include "tiles/tiledimage.h"
 
 #include <QImage>
 #include <QString>
@@ -43,7 +44,10 @@ public:
         StitchJob::Outcome outcome = StitchJob::Outcome::NeedMoreImages;
         QString errorText; // the library's words for a LibraryError
         QImage panorama;   // Format_RGB32 on Ok
-        QImage mask;       // Format_Grayscale8: 255 where a photo reached
+        // On Ok, in place of panorama, a panorama too large for memory: tiled on
+        // disk in the cache folder, with its mask as alpha (see TiledImageBuilder).
+        std::shared_ptr<TiledImage> tiledPanorama;
+        QImage mask; // Format_Grayscale8: 255 where a photo reached
         CropSearch::Suggestion crop;
         QVector<Fate> fates;       // one per photo given
         QVector<int> copyOf;       // per photo: the earlier photo it copies, or -1

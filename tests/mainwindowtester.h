@@ -148,8 +148,13 @@ public:
     bool stitching() const { return w->stitching(); }
     QString stitchFailure() const { return w->stitchFailure; }
     qint64 &memoryBudget() { return w->memoryBudget; }
+    qint64 &inMemoryPixelLimit() { return w->inMemoryPixelLimit; }
+    PhotoMetadata &resultMetadata() { return w->resultMetadata; }
     PanoramaWriter &panoramaWriter() { return w->panoramaWriter; }
-    bool saveFile(const QString &fileName, int quality) { return w->saveFile(fileName, quality); }
+    bool saveFile(const QString &fileName, int quality, bool pyramid = false)
+    {
+        return w->saveFile(fileName, quality, pyramid);
+    }
     void setCurrentFile(const QString &fileName) { w->setCurrentFile(fileName); }
     bool maybeSave() { return w->maybeSave(); }
     void centerView() { w->centerView(); }

@@ -331,7 +331,8 @@ void TestSaving::fileDialogArguments()
     QCOMPARE(call.caption, QString("Save As"));
     QCOMPARE(call.dir, pictures);
     QCOMPARE(call.filter, QString("JPEG (*.jpg *.jpeg);;BMP (*.bmp);;PNG (*.png);;"
-                                  "TIFF(*.tif *.tiff)"));
+                                  "TIFF(*.tif *.tiff);;Pyramidal TIFF (*.tif *.tiff);;"
+                                  "Deep Zoom (*.dzi)"));
     QCOMPARE(call.selectedFilter, jpegFilter);
     QVERIFY(window->isWindowModified());
 }
@@ -378,7 +379,8 @@ void TestSaving::toolkitFileDialog()
     QVERIFY(saveAs());
     QCOMPARE(driver.classNames(), QStringList{"QFileDialog"});
     QCOMPARE(caption, QString("Save As"));
-    QCOMPARE(filters, (QStringList{jpegFilter, bmpFilter, pngFilter, tiffFilter}));
+    QCOMPARE(filters, (QStringList{jpegFilter, bmpFilter, pngFilter, tiffFilter,
+                                   "Pyramidal TIFF (*.tif *.tiff)", "Deep Zoom (*.dzi)"}));
     QCOMPARE(selected, jpegFilter);
     QCOMPARE(folder, QDir(tmp->path()).absolutePath());
     // The toolkit's dialog gives the preset name the selected filter's extension.

@@ -2,13 +2,16 @@
 
 #include <opencv2/imgproc.hpp>
 
-LevelWriter::LevelWriter(TiffHandle tiff, QSize size, int tile, LevelWriter *next)
+LevelWriter::LevelWriter(TiffHandle tiff, QSize size, int tile, int samples, LevelWriter *next)
     : tiff(std::move(tiff)), levelSize(size), tile(tile), next(next),
-      pending(tile, size.width(), CV_8UC4, cv::Scalar::all(0)), tileBuffer(tile, tile, CV_8UC4)
+      pending(tile, size.width(), CV_8UC(samples), cv::Scalar::all(0)),
+      tileBuffer(tile, tile, CV_8UC(samples))
 {}
 
 bool LevelWriter::append(const cv::Mat &rows)
 {
+    if (rows.type() != pending.type() || rows.cols != pending.cols)
+        return false;
     for (int from = 0; from < rows.rows;) {
         const int take = qMin(rows.rows - from, tile - pendingRows);
         rows.rowRange(from, from + take).copyTo(pending.rowRange(pendingRows, pendingRows + take));
@@ -29,11 +32,6 @@ bool LevelWriter::finish()
     const bool closed = written && TIFFWriteDirectory(tiff.get());
     tiff.reset();
     return closed && (!next || next->finish());
-}
-
-void LevelWriter::setIccProfile(const QByteArray &profile)
-{
-    TIFFSetField(tiff.get(), TIFFTAG_ICCPROFILE, uint32_t(profile.size()), profile.constData());
 }
 
 // Tiles past the level's edges are padded with zeros (no photo).

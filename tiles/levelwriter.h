@@ -3,7 +3,6 @@
 
 #include "tiles/tiffhandle.h"
 
-#include <QByteArray>
 #include <QSize>
 
 #include <opencv2/core.hpp>
@@ -14,18 +13,17 @@
 class LevelWriter
 {
 public:
-    // tiff: an open file whose directory is set up for this level.
-    LevelWriter(TiffHandle tiff, QSize size, int tile, LevelWriter *next);
+    // tiff: an open file whose directory is set up for this level; samples: 3 (RGB)
+    // or 4 (RGB and the mask).
+    LevelWriter(TiffHandle tiff, QSize size, int tile, int samples, LevelWriter *next);
 
-    // rows: CV_8UC4 (R, G, B, mask), the level's full width, following the rows
-    // appended before.
+    // rows: CV_8UC3 or CV_8UC4, R, G, B (and the mask), the level's full width,
+    // following the rows appended before.
     bool append(const cv::Mat &rows);
     // Writes the last, partial row of tiles and finishes the levels after it; the
     // file is then complete and closed.
     bool finish();
-    // Kept in the level's directory; before the first rows (libtiff takes no
-    // profile once tiles are written).
-    void setIccProfile(const QByteArray &profile);
+    TIFF *file() const { return tiff.get(); }
 
     QSize size() const { return levelSize; }
 

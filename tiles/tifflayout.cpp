@@ -2,7 +2,7 @@
 
 namespace TiffLayout {
 
-void setUp(TIFF *tiff, QSize size, int tile, int samples, bool reduced)
+void setUp(TIFF *tiff, QSize size, int tile, int samples, bool reduced, Use use)
 {
     TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, reduced ? FILETYPE_REDUCEDIMAGE : 0);
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(size.width()));
@@ -17,9 +17,14 @@ void setUp(TIFF *tiff, QSize size, int tile, int samples, bool reduced)
         const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, uint16_t(1), extra);
     }
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(compression));
     TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
-    TIFFSetField(tiff, TIFFTAG_ZIPQUALITY, compressionLevel);
+    if (use == Use::Cache) {
+        TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_ZSTD));
+        TIFFSetField(tiff, TIFFTAG_ZSTD_LEVEL, 1);
+    } else {
+        TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_ADOBE_DEFLATE));
+        TIFFSetField(tiff, TIFFTAG_ZIPQUALITY, 1);
+    }
 }
 
 bool needsBigTiff(qint64 rawBytes)

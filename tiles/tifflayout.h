@@ -9,13 +9,19 @@
 // a level's directory before its tiles, and when a file needs BigTIFF.
 namespace TiffLayout {
 
-// Lossless, and fast enough to keep up with composition and with the viewer.
-constexpr int compression = COMPRESSION_ADOBE_DEFLATE;
-constexpr int compressionLevel = 1;
+// Both lossless, at the fastest level: a file in the cache folder is read back
+// by the program alone and takes zstd, which writes half as fast again as
+// deflate at the same size (docs/benchmarks.md); a file saved for the user takes
+// deflate, which every TIFF reader knows.
+enum class Use
+{
+    Cache,
+    Export
+};
 
 // A tiled directory of 8-bit samples, RGB plus the mask as alpha when samples is
 // 4; reduced marks a level after the first.
-void setUp(TIFF *tiff, QSize size, int tile, int samples, bool reduced);
+void setUp(TIFF *tiff, QSize size, int tile, int samples, bool reduced, Use use);
 
 // Whether a file of this many bytes before compression must be BigTIFF: plain
 // TIFF cannot address past 4 GiB, and a file that does not compress well gets

@@ -1,7 +1,7 @@
 #include "tiles/tiledimagebuilder.h"
 
 #include "tiles/cachefile.h"
-#include "tiles/levelwriter.h"
+#include "tiles/pyramidwriter.h"
 #include "tiles/tifflayout.h"
 #include "tiles/tiledimage.h"
 
@@ -15,16 +15,6 @@ namespace {
 // caller fills the next, few enough to bound the memory.
 constexpr size_t queuedBands = 2;
 
-QSize halved(QSize size)
-{
-    return QSize((size.width() + 1) / 2, (size.height() + 1) / 2);
-}
-
-QString levelSuffix(int level)
-{
-    return QStringLiteral(".level%1.tif").arg(level);
-}
-
 } // namespace
 
 TiledImageBuilder::TiledImageBuilder(QSize size, const QString &folder, int tile)
@@ -33,7 +23,11 @@ TiledImageBuilder::TiledImageBuilder(QSize size, const QString &folder, int tile
     if (size.isEmpty() || tile < 16 || tile % 16 != 0)
         return;
     cacheFile = std::make_unique<CacheFile>(folder);
-    if (!cacheFile->isValid() || !startLevels())
+    if (!cacheFile->isValid())
+        return;
+    pyramid = std::make_unique<PyramidWriter>(cacheFile->path(), size, tile, 4, true,
+                                              TiffLayout::Use::Cache);
+    if (!pyramid->isOpen())
         return;
     open = true;
     writer = std::thread([this] { runWriter(); });
@@ -51,15 +45,12 @@ TiledImageBuilder::~TiledImageBuilder()
         queueChanged.notify_all();
         writer.join();
     }
-    levels.clear();
+    pyramid.reset();
 }
 
 int TiledImageBuilder::levelCount(QSize size, int tile)
 {
-    int count = 1;
-    for (; qMax(size.width(), size.height()) > tile; size = halved(size))
-        ++count;
-    return count;
+    return PyramidWriter::levelCount(size, tile);
 }
 
 qint64 TiledImageBuilder::estimatedPeakBytes(QSize size)
@@ -69,30 +60,6 @@ qint64 TiledImageBuilder::estimatedPeakBytes(QSize size)
     const qint64 full = qint64(size.width()) * size.height() * 4;
     const qint64 reduced = TiffLayout::pyramidBytes(size, 4) - full;
     return (full + 2 * reduced) / 2 + (qint64(16) << 20);
-}
-
-// Level 0 goes into the panorama's file, each reduced level into a file of its own
-// until finish() copies them after it.
-bool TiledImageBuilder::startLevels()
-{
-    const int count = levelCount(imageSize, tile);
-    std::vector<QSize> sizes{imageSize};
-    for (int level = 1; level < count; ++level)
-        sizes.push_back(halved(sizes.back()));
-    const bool big = TiffLayout::needsBigTiff(TiffLayout::pyramidBytes(imageSize, 4));
-    levels.resize(size_t(count));
-    for (int level = count - 1; level >= 0; --level) {
-        const QString path =
-            level == 0 ? cacheFile->path() : cacheFile->filePath(levelSuffix(level));
-        TiffHandle tiff = openTiff(path, big ? "w8" : "w");
-        if (!tiff)
-            return false;
-        TiffLayout::setUp(tiff.get(), sizes[size_t(level)], tile, 4, level > 0);
-        LevelWriter *next = level + 1 < count ? levels[size_t(level + 1)].get() : nullptr;
-        levels[size_t(level)] =
-            std::make_unique<LevelWriter>(std::move(tiff), sizes[size_t(level)], tile, next);
-    }
-    return true;
 }
 
 bool TiledImageBuilder::setColorSpace(const QColorSpace &space)
@@ -199,12 +166,13 @@ void TiledImageBuilder::runWriter()
         queueChanged.notify_all();
         // Set before the first band was queued, and no more after.
         if (first && !iccProfile.isEmpty())
-            levels.front()->setIccProfile(iccProfile);
+            TIFFSetField(pyramid->firstDirectory(), TIFFTAG_ICCPROFILE, uint32_t(iccProfile.size()),
+                         iccProfile.constData());
         first = false;
         if (ok && !band.rows.empty())
-            ok = levels.front()->append(band.rows);
+            ok = pyramid->append(band.rows);
         if (band.last)
-            ok = ok && levels.front()->finish();
+            ok = ok && pyramid->finish();
         if (!ok || band.last) {
             std::lock_guard<std::mutex> guard(queueLock);
             writerFailed = writerFailed || !ok;
@@ -214,43 +182,6 @@ void TiledImageBuilder::runWriter()
             return;
         }
     }
-}
-
-// Each reduced level's tiles are copied as they are compressed into a directory
-// after the full image's, and its own file goes.
-bool TiledImageBuilder::mergeLevels()
-{
-    const int count = levelCount(imageSize, tile);
-    if (count == 1)
-        return true;
-    const TiffHandle target = openTiff(cacheFile->path(), "a");
-    if (!target)
-        return false;
-    std::vector<char> buffer;
-    for (int level = 1; level < count; ++level) {
-        const QString path = cacheFile->filePath(levelSuffix(level));
-        const TiffHandle source = openTiff(path, "r");
-        uint32_t width = 0, height = 0;
-        if (!source || !TIFFGetField(source.get(), TIFFTAG_IMAGEWIDTH, &width) ||
-            !TIFFGetField(source.get(), TIFFTAG_IMAGELENGTH, &height))
-            return false;
-        TiffLayout::setUp(target.get(), QSize(int(width), int(height)), tile, 4, true);
-        const uint32_t tiles = TIFFNumberOfTiles(source.get());
-        for (uint32_t index = 0; index < tiles; ++index) {
-            const uint64_t bytes = TIFFGetStrileByteCount(source.get(), index);
-            buffer.resize(size_t(bytes));
-            if (bytes == 0 ||
-                TIFFReadRawTile(source.get(), index, buffer.data(), tmsize_t(bytes)) !=
-                    tmsize_t(bytes) ||
-                TIFFWriteRawTile(target.get(), index, buffer.data(), tmsize_t(bytes)) !=
-                    tmsize_t(bytes))
-                return false;
-        }
-        if (!TIFFWriteDirectory(target.get()))
-            return false;
-        QFile::remove(path);
-    }
-    return TIFFFlush(target.get()) == 1;
 }
 
 std::shared_ptr<TiledImage> TiledImageBuilder::finish()
@@ -266,8 +197,8 @@ std::shared_ptr<TiledImage> TiledImageBuilder::finish()
         std::lock_guard<std::mutex> guard(queueLock);
         ok = !writerFailed;
     }
-    levels.clear();
-    if (!ok || !mergeLevels()) {
+    pyramid.reset();
+    if (!ok) {
         cacheFile.reset();
         return nullptr;
     }

@@ -18,7 +18,7 @@
 #include <vector>
 
 class CacheFile;
-class LevelWriter;
+class PyramidWriter;
 class TiledImage;
 
 // Makes a tiled panorama (TiledImage) in the cache folder from its pixels as
@@ -76,11 +76,9 @@ private:
         bool last = false;
     };
 
-    bool startLevels();
     void flushBandsAbove(int row);
     void enqueue(Band band);
     void runWriter();
-    bool mergeLevels();
 
     QSize imageSize;
     int tile;
@@ -88,7 +86,7 @@ private:
     bool finished = false;
     std::unique_ptr<CacheFile> cacheFile;
     QByteArray iccProfile;
-    std::vector<std::unique_ptr<LevelWriter>> levels;
+    std::unique_ptr<PyramidWriter> pyramid; // used by the writer thread once started
 
     // Rows of tiles still open to writes, the first being tile row firstOpen.
     std::deque<cv::Mat> openBands;

@@ -13,6 +13,7 @@ packages=(
     libheif-dev                   # a HEIC photo's size from its header, without decoding
     libexiv2-dev                  # camera, lens and date of the photos kept in the panorama
     libtiff-dev                   # panoramas too large for memory, as tiled pyramids on disk
+    libvips-dev                   # saving those as JPEG, PNG and Deep Zoom a strip at a time
     libopencv-dev
     libceres-dev                   # bundle adjustment with lens distortion
     fonts-vlgothic fonts-dejavu-core   # Japanese and Cyrillic interface texts

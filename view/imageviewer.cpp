@@ -1,5 +1,8 @@
 #include "view/imageviewer.h"
 
+#include "view/tilecache.h"
+#include "view/tilepainter.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOption>
@@ -77,9 +80,17 @@ void ImageViewer::setImage(QImage *image)
 {
     delete m_image;
     m_image = image;
+    dropTiles();
     if (!m_image)
         setMinimumSize(0, 0);
     update();
+}
+
+void ImageViewer::dropTiles()
+{
+    m_tiled = TiledPanorama();
+    delete m_tiles;
+    m_tiles = nullptr;
 }
 
 QImage *ImageViewer::takeImage()
@@ -91,44 +102,83 @@ QImage *ImageViewer::takeImage()
     return image;
 }
 
+// A crop shows another part of the same tiled image: the tiles read so far serve it.
+void ImageViewer::setTiledPanorama(const TiledPanorama &panorama)
+{
+    delete m_image;
+    m_image = nullptr;
+    if (m_tiled.image() != panorama.image())
+        dropTiles();
+    m_tiled = panorama;
+    if (!m_tiled.isNull() && !m_tiles) {
+        m_tiles = new TileCache(m_tiled.image(), tileCacheBytes, this);
+        connect(m_tiles, &TileCache::tileArrived, this, QOverload<>::of(&QWidget::update));
+    }
+    if (!hasImage())
+        setMinimumSize(0, 0);
+    update();
+}
+
+QSize ImageViewer::imageSize() const
+{
+    if (m_image)
+        return m_image->size();
+    return m_tiled.size();
+}
+
+int ImageViewer::tilesPending() const
+{
+    return m_tiles && !m_tiled.isNull() ? m_tiles->pending() : 0;
+}
+
 void ImageViewer::setZoomFactor(float factor)
 {
     setMinimumSize(0, 0);
-    if (!m_image) {
+    if (!hasImage()) {
         resize(0, 0);
         update();
         return;
     }
-    m_zoomFactor = qBound(lowestZoom(), factor, maxZoom);
+    m_zoomFactor = qBound(lowestZoom(), factor, highestZoom());
     if (auto *parent = parentWidget())
         resize(parent->size());
-    setMinimumSize(int(float(m_image->width()) * m_zoomFactor),
-                   int(float(m_image->height()) * m_zoomFactor));
+    setMinimumSize(int(float(imageSize().width()) * m_zoomFactor),
+                   int(float(imageSize().height()) * m_zoomFactor));
     emit zoomFactorChanged(m_zoomFactor);
     update();
 }
 
 float ImageViewer::lowestZoom() const
 {
-    if (!m_image)
+    if (!hasImage())
         return minZoom;
-    const int longest = qMax(m_image->width(), m_image->height());
+    const int longest = qMax(imageSize().width(), imageSize().height());
     return qMin(minZoom, float(smallestSide) / float(qMax(1, longest)));
+}
+
+// A widget cannot be larger than QWIDGETSIZE_MAX: a panorama of a million pixels
+// across stops short of 16 times.
+float ImageViewer::highestZoom() const
+{
+    if (!hasImage())
+        return maxZoom;
+    const int longest = qMax(1, qMax(imageSize().width(), imageSize().height()));
+    return qMax(1.0f, qMin(maxZoom, float(QWIDGETSIZE_MAX / 2) / float(longest)));
 }
 
 float ImageViewer::offsetX() const
 {
-    return centringOffset(width(), m_image->width(), m_zoomFactor);
+    return centringOffset(width(), imageSize().width(), m_zoomFactor);
 }
 
 float ImageViewer::offsetY() const
 {
-    return centringOffset(height(), m_image->height(), m_zoomFactor);
+    return centringOffset(height(), imageSize().height(), m_zoomFactor);
 }
 
 QPoint ImageViewer::mapFromImage(const QPoint &point) const
 {
-    if (!m_image)
+    if (!hasImage())
         return QPoint(0, 0);
     const float x = float(point.x()) * m_zoomFactor + offsetX();
     const float y = float(point.y()) * m_zoomFactor + offsetY();
@@ -142,16 +192,17 @@ QRect ImageViewer::mapFromImage(const QRect &rect) const
 
 QPoint ImageViewer::mapToImage(const QPoint &point) const
 {
-    if (!m_image)
+    if (!hasImage())
         return QPoint(0, 0);
+    const QSize size = imageSize();
     int x = int((float(point.x()) - offsetX()) / m_zoomFactor);
     int y = int((float(point.y()) - offsetY()) / m_zoomFactor);
-    if (x > m_image->width() - 1)
-        x = m_image->width() - 1;
+    if (x > size.width() - 1)
+        x = size.width() - 1;
     else if (x < 0)
         x = 0;
-    if (y > m_image->height() - 1)
-        y = m_image->height() - 1;
+    if (y > size.height() - 1)
+        y = size.height() - 1;
     else if (y < 0)
         y = 0;
     return QPoint(x, y);
@@ -164,7 +215,7 @@ QRect ImageViewer::mapToImage(const QRect &rect) const
 
 QPointF ImageViewer::imagePointAt(const QPointF &point) const
 {
-    if (!m_image)
+    if (!hasImage())
         return QPointF();
     return QPointF((point.x() - qreal(offsetX())) / qreal(m_zoomFactor),
                    (point.y() - qreal(offsetY())) / qreal(m_zoomFactor));
@@ -172,7 +223,7 @@ QPointF ImageViewer::imagePointAt(const QPointF &point) const
 
 QPointF ImageViewer::widgetPointOf(const QPointF &imagePoint) const
 {
-    if (!m_image)
+    if (!hasImage())
         return QPointF();
     return QPointF(imagePoint.x() * qreal(m_zoomFactor) + qreal(offsetX()),
                    imagePoint.y() * qreal(m_zoomFactor) + qreal(offsetY()));
@@ -184,15 +235,19 @@ void ImageViewer::paintEvent(QPaintEvent *event)
     option.initFrom(this);
     QPainter painter(this);
     style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
-    if (!m_image)
+    if (!hasImage())
         return;
 
     const float ox = offsetX();
     const float oy = offsetY();
     const QPoint origin{int(ox), int(oy)};
-    // Big panoramas: only the exposed parts are scaled, never the whole image.
-    for (const QRect &exposed : event->region())
-        drawImagePart(painter, exposed, origin);
+    if (m_image) {
+        // Big panoramas: only the exposed parts are scaled, never the whole image.
+        for (const QRect &exposed : event->region())
+            drawImagePart(painter, exposed, origin);
+    } else {
+        paintTiles(painter, event->region(), origin);
+    }
     if (ox > 0.0f || oy > 0.0f)
         drawFrame(painter, origin);
 }
@@ -260,13 +315,30 @@ void ImageViewer::drawScaledWhole(QPainter &painter, const QRect &target,
     painter.restore();
 }
 
+// Paints what is in and asks for the rest of the visible part, and a tile beyond
+// it on every side, so that a short pan finds its tiles read already.
+void ImageViewer::paintTiles(QPainter &painter, const QRegion &exposed, const QPoint &origin)
+{
+    const TilePainter tiles(*m_tiles, m_tiled, m_zoomFactor, origin);
+    for (const QRect &rect : exposed)
+        tiles.paint(painter, rect);
+    const QRect visible = visibleRegion().boundingRect();
+    const int margin = m_tiled.image()->tileSize();
+    QVector<TileCache::Key> wanted = tiles.tilesUnder(visible);
+    for (const TileCache::Key &key :
+         tiles.tilesUnder(visible.adjusted(-margin, -margin, margin, margin)))
+        if (!wanted.contains(key))
+            wanted.append(key);
+    m_tiles->request(wanted);
+}
+
 void ImageViewer::drawFrame(QPainter &painter, const QPoint &origin) const
 {
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(origin.x() - 1, origin.y() - 1,
-                     int(float(m_image->width()) * m_zoomFactor + 1.0f),
-                     int(float(m_image->height()) * m_zoomFactor + 1.0f));
+                     int(float(imageSize().width()) * m_zoomFactor + 1.0f),
+                     int(float(imageSize().height()) * m_zoomFactor + 1.0f));
 }
 
 void ImageViewer::resizeEvent(QResizeEvent *)
@@ -285,6 +357,6 @@ void ImageViewer::wheelEvent(QWheelEvent *event)
     // Ctrl+wheel never scrolls (the scroll bars would page); it zooms when there is
     // something to zoom.
     event->accept();
-    if (m_image && event->angleDelta().y() != 0)
+    if (hasImage() && event->angleDelta().y() != 0)
         emit wheelZoomRequested(event->angleDelta().y(), event->position());
 }

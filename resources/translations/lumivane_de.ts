@@ -854,6 +854,22 @@ Möchten Sie es speichern?</translation>
             <numerusform>%n Panoramen geschrieben.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>A JPEG file holds at most %1 pixels on a side, and this panorama is %2 × %3 pixels. Save it as TIFF instead.</source>
+        <translation>Eine JPEG-Datei fasst höchstens %1 Pixel je Seite, und dieses Panorama misst %2 × %3 Pixel. Speichern Sie es stattdessen als TIFF.</translation>
+    </message>
+    <message>
+        <source>This panorama is too large to save as %1 (%2 × %3 pixels). Save it as TIFF instead.</source>
+        <translation>Dieses Panorama ist zu groß, um es als %1 zu speichern (%2 × %3 Pixel). Speichern Sie es stattdessen als TIFF.</translation>
+    </message>
+    <message>
+        <source>Saving %1...</source>
+        <translation>%1 wird gespeichert...</translation>
+    </message>
+    <message>
+        <source>This panorama is too large for the clipboard (%1 × %2 pixels). Crop it, or save it as a file.</source>
+        <translation>Dieses Panorama ist zu groß für die Zwischenablage (%1 × %2 Pixel). Schneiden Sie es zu oder speichern Sie es als Datei.</translation>
+    </message>
 </context>
 <context>
     <name>PhotoListDelegate</name>

@@ -846,6 +846,22 @@ Do you want to save it?</source>
             <numerusform>%n 個のパノラマを書き込みました。</numerusform>
         </translation>
     </message>
+    <message>
+        <source>A JPEG file holds at most %1 pixels on a side, and this panorama is %2 × %3 pixels. Save it as TIFF instead.</source>
+        <translation>JPEG ファイルの一辺は最大 %1 ピクセルですが、このパノラマは %2 × %3 ピクセルあります。代わりに TIFF で保存してください。</translation>
+    </message>
+    <message>
+        <source>This panorama is too large to save as %1 (%2 × %3 pixels). Save it as TIFF instead.</source>
+        <translation>このパノラマは大きすぎて %1 では保存できません (%2 × %3 ピクセル)。代わりに TIFF で保存してください。</translation>
+    </message>
+    <message>
+        <source>Saving %1...</source>
+        <translation>%1 を保存しています...</translation>
+    </message>
+    <message>
+        <source>This panorama is too large for the clipboard (%1 × %2 pixels). Crop it, or save it as a file.</source>
+        <translation>このパノラマはクリップボードには大きすぎます (%1 × %2 ピクセル)。切り抜くか、ファイルとして保存してください。</translation>
+    </message>
 </context>
 <context>
     <name>PhotoListDelegate</name>

@@ -838,6 +838,22 @@ Wilt u het opslaan?</translation>
             <numerusform>%n panorama&apos;s geschreven.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>A JPEG file holds at most %1 pixels on a side, and this panorama is %2 × %3 pixels. Save it as TIFF instead.</source>
+        <translation>Een JPEG-bestand bevat hoogstens %1 pixels per zijde, en dit panorama is %2 × %3 pixels. Sla het in plaats daarvan op als TIFF.</translation>
+    </message>
+    <message>
+        <source>This panorama is too large to save as %1 (%2 × %3 pixels). Save it as TIFF instead.</source>
+        <translation>Dit panorama is te groot om als %1 op te slaan (%2 × %3 pixels). Sla het in plaats daarvan op als TIFF.</translation>
+    </message>
+    <message>
+        <source>Saving %1...</source>
+        <translation>%1 wordt opgeslagen...</translation>
+    </message>
+    <message>
+        <source>This panorama is too large for the clipboard (%1 × %2 pixels). Crop it, or save it as a file.</source>
+        <translation>Dit panorama is te groot voor het klembord (%1 × %2 pixels). Snijd het bij of sla het op als bestand.</translation>
+    </message>
 </context>
 <context>
     <name>PhotoListDelegate</name>

@@ -862,6 +862,22 @@ Do you want to save it?</source>
             <numerusform>Записано %n панорам.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>A JPEG file holds at most %1 pixels on a side, and this panorama is %2 × %3 pixels. Save it as TIFF instead.</source>
+        <translation>Файл JPEG вмещает не более %1 пикселей по стороне, а эта панорама — %2 × %3 пикселей. Сохраните её в формате TIFF.</translation>
+    </message>
+    <message>
+        <source>This panorama is too large to save as %1 (%2 × %3 pixels). Save it as TIFF instead.</source>
+        <translation>Эта панорама слишком велика для сохранения в формате %1 (%2 × %3 пикселей). Сохраните её в формате TIFF.</translation>
+    </message>
+    <message>
+        <source>Saving %1...</source>
+        <translation>Сохранение %1...</translation>
+    </message>
+    <message>
+        <source>This panorama is too large for the clipboard (%1 × %2 pixels). Crop it, or save it as a file.</source>
+        <translation>Эта панорама слишком велика для буфера обмена (%1 × %2 пикселей). Обрежьте её или сохраните в файл.</translation>
+    </message>
 </context>
 <context>
     <name>PhotoListDelegate</name>
