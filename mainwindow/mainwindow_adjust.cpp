@@ -202,14 +202,14 @@ void MainWindow::runRenderJob()
 
 void MainWindow::undoAdjustment()
 {
-    if (!adjustments.canUndo() || stitching() || adjusting)
+    if (!adjustments.canUndo() || stitching() || adjusting || !imageViewer->image())
         return;
     showState(adjustments.undo(shownState()));
 }
 
 void MainWindow::redoAdjustment()
 {
-    if (!adjustments.canRedo() || stitching() || adjusting)
+    if (!adjustments.canRedo() || stitching() || adjusting || !imageViewer->image())
         return;
     showState(adjustments.redo(shownState()));
 }

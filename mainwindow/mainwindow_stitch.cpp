@@ -131,8 +131,12 @@ void MainWindow::stitchingFinished()
             showOpenedProject();
         else
             showNewResult();
-        if (renderingAdjustment)
+        // The history keeps panoramas in memory; one drawn too large for that
+        // ends it.
+        if (renderingAdjustment && imageViewer->image())
             adjustments.applied(beforeAdjustment, shownState());
+        else if (renderingAdjustment)
+            adjustments.clear();
     } else {
         openedProject = ProjectOpener::Opened();
         restored = restoreStashedResult();
