@@ -23,7 +23,7 @@ done
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
 for dep in libqt5widgets5 libqt5gui5 libqt5core5a libopencv-stitching406 libopencv-core406 \
-           qt5-image-formats-plugins kimageformat-plugins qttranslations5-l10n libheif1 fonts-vlgothic; do
+           qt5-image-formats-plugins kimageformat-plugins qttranslations5-l10n libheif1 libvips42 fonts-vlgothic; do
     grep -q "$dep" <<<"$depends" || { echo "missing dependency: $dep"; exit 1; }
 done
 
