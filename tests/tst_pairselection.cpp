@@ -289,8 +289,9 @@ void TestPairSelection::selectionDoesNotDependOnThreads()
         parallel.select(features, GeometricMatcher(), true);
     QVERIFY(!one.empty());
     QCOMPARE(both, one);
-    QCOMPARE(cv::countNonZero(parallel.scores() != serial.scores()), 0);
-    QVERIFY(cv::countNonZero(serial.scores()) > 0);
+    QVERIFY(parallel.scores() == serial.scores());
+    QVERIFY(std::any_of(serial.scores().begin(), serial.scores().end(),
+                        [](const auto &entry) { return entry.second > 0; }));
 }
 
 // With a first pass that keeps too little to tie the loop together, the

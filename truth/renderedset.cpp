@@ -1,6 +1,7 @@
 #include "truth/renderedset.h"
 
 #include "truth/randomset.h"
+#include "truth/viewsweep.h"
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -182,6 +183,11 @@ RenderedSet RenderedSet::named(const std::string &name, double scale)
     if (name.compare(0, random.size(), random) == 0 && name.size() > random.size() &&
         name.find_first_not_of("0123456789", random.size()) == std::string::npos)
         return RandomSet::draw(std::stoull(name.substr(random.size())), scale);
+    const std::string sweep = "sweep_";
+    if (name.compare(0, sweep.size(), sweep) == 0 && name.size() > sweep.size() &&
+        name.size() <= sweep.size() + 5 &&
+        name.find_first_not_of("0123456789", sweep.size()) == std::string::npos)
+        return ViewSweep::draw(std::stoi(name.substr(sweep.size())), scale);
     for (const Recipe &recipe : recipes()) {
         if (name != recipe.name)
             continue;

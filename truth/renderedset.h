@@ -27,7 +27,8 @@ struct RenderedSet
 
     // The sets the benchmark renders at scale 1 (about 1 MP photos); tests ask
     // for the small ones or for a smaller scale. "random_N" names the set that
-    // RandomSet draws from seed N. Empty name: unknown set.
+    // RandomSet draws from seed N, "sweep_N" ViewSweep's set of N views. Empty
+    // name: unknown set.
     static std::vector<std::string> benchmarkNames();
     static std::vector<std::string> testNames();
     static RenderedSet named(const std::string &name, double scale = 1.0);

@@ -25,11 +25,10 @@ NeighbourMatcher::match(const std::vector<cv::detail::ImageFeatures> &features,
     stats = Statistics();
     tried.clear();
     verdictTable = std::make_shared<PairVerdicts>();
-    previewScores.release();
+    selector = PairSelector(selection);
     const size_t n = features.size();
     std::vector<cv::detail::MatchesInfo> pairwise(n * n);
-    PairSelector selector(selection);
-    const std::vector<PairSelector::Pair> first = firstPairs(features, selector, progress);
+    const std::vector<PairSelector::Pair> first = firstPairs(features, progress);
     stats.pairsSelected = static_cast<int>(first.size());
 
     QElapsedTimer clock;
@@ -51,20 +50,18 @@ NeighbourMatcher::match(const std::vector<cv::detail::ImageFeatures> &features,
 
 std::vector<PairSelector::Pair>
 NeighbourMatcher::firstPairs(const std::vector<cv::detail::ImageFeatures> &features,
-                             PairSelector &selector, StitchProgress &progress)
+                             StitchProgress &progress)
 {
     const int n = static_cast<int>(features.size());
     if (everyPair || n <= selection.everyPairUpTo || n - 1 <= selection.neighbours)
         return PairMatcher::allPairs(features);
     QElapsedTimer clock;
     clock.start();
-    progress.begin(StitchProgress::Stage::Comparing, n * (n - 1) / 2);
     std::vector<PairSelector::Pair> pairs =
         selector.select(features, GeometricMatcher(checks), inParallel, &progress);
     progress.checkpoint();
     stats.pairsPreviewed = selector.previewedPairs();
     stats.previewSeconds = seconds(clock);
-    previewScores = selector.scores();
     return pairs;
 }
 
@@ -77,13 +74,14 @@ void NeighbourMatcher::matchBatch(const std::vector<cv::detail::ImageFeatures> &
     const cv::Ptr<GeometricMatcher> geometric = cv::makePtr<GeometricMatcher>(checks, inParallel);
     geometric->setVerdicts(verdictTable.get());
     const PairMatcher matcher(geometric);
-    const std::vector<cv::detail::MatchesInfo> round = matcher.match(features, pairs, progress);
-    for (const auto &[i, j] : pairs) {
-        pairwise[size_t(i) * n + size_t(j)] = round[size_t(i) * n + size_t(j)];
-        pairwise[size_t(j) * n + size_t(i)] = round[size_t(j) * n + size_t(i)];
-        tried.emplace_back(i, j);
-        if (round[size_t(i) * n + size_t(j)].confidence > GeometricMatcher::kJoinThreshold)
+    std::vector<cv::detail::MatchesInfo> round = matcher.matchEach(features, pairs, progress);
+    for (size_t k = 0; k < pairs.size(); ++k) {
+        const auto [i, j] = pairs[k];
+        if (round[k].confidence > GeometricMatcher::kJoinThreshold)
             ++stats.pairsAccepted;
+        pairwise[size_t(j) * n + size_t(i)] = PairMatcher::mirrored(round[k]);
+        pairwise[size_t(i) * n + size_t(j)] = std::move(round[k]);
+        tried.emplace_back(i, j);
     }
 }
 
@@ -92,7 +90,5 @@ int NeighbourMatcher::evidence(int a, int b) const
     GeometricMatcher::Report report;
     if (verdictTable->find(a, b, &report) && report.inliers > 0)
         return report.inliers;
-    if (a < previewScores.rows && b < previewScores.cols)
-        return previewScores(a, b);
-    return 0;
+    return selector.score(a, b);
 }

@@ -63,8 +63,7 @@ public:
 
 private:
     std::vector<PairSelector::Pair>
-    firstPairs(const std::vector<cv::detail::ImageFeatures> &features, PairSelector &selector,
-               StitchProgress &progress);
+    firstPairs(const std::vector<cv::detail::ImageFeatures> &features, StitchProgress &progress);
     void matchBatch(const std::vector<cv::detail::ImageFeatures> &features,
                     const std::vector<PairSelector::Pair> &pairs,
                     std::vector<cv::detail::MatchesInfo> &pairwise, StitchProgress &progress);
@@ -77,7 +76,7 @@ private:
     Statistics stats;
     std::vector<PairSelector::Pair> tried;
     std::shared_ptr<PairVerdicts> verdictTable = std::make_shared<PairVerdicts>();
-    cv::Mat_<int> previewScores;
+    PairSelector selector;
 };
 
 #endif // LUMIVANE_NEIGHBOURMATCHER_H

@@ -34,6 +34,21 @@ PairMatcher::match(const std::vector<cv::detail::ImageFeatures> &features,
 {
     const size_t n = features.size();
     std::vector<cv::detail::MatchesInfo> table(n * n);
+    std::vector<cv::detail::MatchesInfo> each = matchEach(features, pairs, progress);
+    for (size_t k = 0; k < pairs.size(); ++k) {
+        const auto [from, to] = pairs[k];
+        table[size_t(to) * n + size_t(from)] = mirrored(each[k]);
+        table[size_t(from) * n + size_t(to)] = std::move(each[k]);
+    }
+    return table;
+}
+
+std::vector<cv::detail::MatchesInfo>
+PairMatcher::matchEach(const std::vector<cv::detail::ImageFeatures> &features,
+                       const std::vector<std::pair<int, int>> &pairs,
+                       StitchProgress &progress) const
+{
+    std::vector<cv::detail::MatchesInfo> each(pairs.size());
     const uint64 seed = cv::theRNG().state;
     auto work = [&](int k) {
         if (progress.cancelled())
@@ -41,11 +56,10 @@ PairMatcher::match(const std::vector<cv::detail::ImageFeatures> &features,
         const auto [from, to] = pairs[size_t(k)];
         // Homography RANSAC draws from the thread's generator.
         cv::theRNG() = cv::RNG(seed + uint64(k));
-        cv::detail::MatchesInfo &info = table[size_t(from) * n + size_t(to)];
+        cv::detail::MatchesInfo &info = each[size_t(k)];
         (*matcher)(features[size_t(from)], features[size_t(to)], info);
         info.src_img_idx = from;
         info.dst_img_idx = to;
-        table[size_t(to) * n + size_t(from)] = mirrored(info);
         progress.step();
     };
     const int count = static_cast<int>(pairs.size());
@@ -60,5 +74,5 @@ PairMatcher::match(const std::vector<cv::detail::ImageFeatures> &features,
     }
     progress.checkpoint();
     matcher->collectGarbage();
-    return table;
+    return each;
 }

@@ -10,8 +10,10 @@ class StitchProgress;
 
 // Matches photos pair by pair, several pairs at once, and fills the table the
 // estimator and the bundle adjustment read: n x n entries, the pair (i, j) at
-// i * n + j and its mirror at j * n + i. Every pair starts from its own fixed
-// random state, so the result does not depend on which thread matched it.
+// i * n + j and its mirror at j * n + i; or hands back just the pairs matched,
+// for a caller that fills its own table (n x n entries cost about 170 bytes each,
+// most of them empty: 0.7 GB for 2,000 photos). Every pair starts from its own
+// fixed random state, so the result does not depend on which thread matched it.
 class PairMatcher
 {
 public:
@@ -26,6 +28,10 @@ public:
     std::vector<cv::detail::MatchesInfo>
     match(const std::vector<cv::detail::ImageFeatures> &features,
           const std::vector<std::pair<int, int>> &pairs, StitchProgress &progress) const;
+    // One entry per pair, in the pairs' order, seen from the pair's first photo.
+    std::vector<cv::detail::MatchesInfo>
+    matchEach(const std::vector<cv::detail::ImageFeatures> &features,
+              const std::vector<std::pair<int, int>> &pairs, StitchProgress &progress) const;
 
 private:
     cv::Ptr<cv::detail::FeaturesMatcher> matcher;

@@ -32,13 +32,26 @@ Pair ordered(int i, int j)
     return i < j ? Pair{i, j} : Pair{j, i};
 }
 
+bool contains(const std::vector<Pair> &sorted, const Pair &pair)
+{
+    return std::binary_search(sorted.begin(), sorted.end(), pair);
+}
+
 } // namespace
 
 std::vector<Pair> PairSelector::select(const std::vector<cv::detail::ImageFeatures> &features,
                                        const GeometricMatcher &matcher, bool parallel,
                                        StitchProgress *progress)
 {
-    scoreAll(features, matcher, parallel, progress);
+    std::vector<cv::detail::ImageFeatures> heads;
+    for (const cv::detail::ImageFeatures &f : features)
+        heads.push_back(FeatureBudget::prefix(f, settings.previewFeatures));
+    photos = static_cast<int>(features.size());
+    indexed = photos >= settings.indexFrom;
+    std::vector<Pair> pairs = toScore(heads, parallel);
+    if (progress)
+        progress->begin(StitchProgress::Stage::Comparing, static_cast<int>(pairs.size()));
+    scoreAll(heads, std::move(pairs), matcher, parallel, progress);
     std::vector<Pair> chosen = bestPartners();
     const std::vector<Pair> spanning = spanningPairs();
     chosen.insert(chosen.end(), spanning.begin(), spanning.end());
@@ -47,58 +60,72 @@ std::vector<Pair> PairSelector::select(const std::vector<cv::detail::ImageFeatur
     return chosen;
 }
 
-void PairSelector::scoreAll(const std::vector<cv::detail::ImageFeatures> &features,
-                            const GeometricMatcher &matcher, bool parallel,
+std::vector<Pair> PairSelector::toScore(const std::vector<cv::detail::ImageFeatures> &heads,
+                                        bool parallel) const
+{
+    if (indexed)
+        return CandidateIndex(settings.index).propose(heads, parallel);
+    std::vector<Pair> all;
+    for (int i = 0; i < photos; ++i)
+        for (int j = i + 1; j < photos; ++j)
+            all.emplace_back(i, j);
+    return all;
+}
+
+void PairSelector::scoreAll(const std::vector<cv::detail::ImageFeatures> &heads,
+                            std::vector<Pair> pairs, const GeometricMatcher &matcher, bool parallel,
                             StitchProgress *progress)
 {
-    const int n = static_cast<int>(features.size());
-    score = cv::Mat_<int>::zeros(n, n);
-    std::vector<cv::detail::ImageFeatures> heads;
-    for (const cv::detail::ImageFeatures &f : features)
-        heads.push_back(FeatureBudget::prefix(f, settings.previewFeatures));
-    std::vector<Pair> all;
-    for (int i = 0; i < n; ++i)
-        for (int j = i + 1; j < n; ++j)
-            all.emplace_back(i, j);
-    previewed = static_cast<int>(all.size());
+    scored.clear();
+    for (const Pair &pair : pairs)
+        scored.emplace_back(pair, 0);
 
-    // Each pair writes only its own two cells, and draws its RANSAC samples from
-    // its own generator, so the scores do not depend on which thread took it.
+    // Each pair writes only its own entry, and draws its RANSAC samples from its
+    // own generator, so the scores do not depend on which thread took it.
     const uint64 seed = cv::theRNG().state;
     auto work = [&](const cv::Range &range) {
         for (int k = range.start; k < range.end; ++k) {
             if (progress && progress->cancelled())
                 return;
             cv::theRNG() = cv::RNG(seed + uint64(k));
-            const auto [i, j] = all[size_t(k)];
+            const auto [i, j] = scored[size_t(k)].first;
             GeometricMatcher::Report report;
             matcher.check(heads[size_t(i)], heads[size_t(j)], &report);
-            const int value = report.plausible ? report.inliers : 0;
-            score(i, j) = value;
-            score(j, i) = value;
+            scored[size_t(k)].second = report.plausible ? report.inliers : 0;
             if (progress)
                 progress->step();
         }
     };
-    const cv::Range range(0, previewed);
-    if (parallel && previewed > 1)
+    const cv::Range range(0, static_cast<int>(scored.size()));
+    if (parallel && scored.size() > 1)
         cv::parallel_for_(range, work);
     else
         work(range);
 }
 
+int PairSelector::score(int a, int b) const
+{
+    const Pair pair = ordered(a, b);
+    const auto at = std::lower_bound(
+        scored.begin(), scored.end(), pair,
+        [](const std::pair<Pair, int> &entry, const Pair &key) { return entry.first < key; });
+    return at != scored.end() && at->first == pair ? at->second : 0;
+}
+
 std::vector<Pair> PairSelector::bestPartners() const
 {
+    std::vector<std::vector<Scored>> partners(static_cast<size_t>(photos));
+    for (const auto &[pair, value] : scored)
+        if (value >= settings.minPreviewInliers) {
+            partners[size_t(pair.first)].push_back({value, pair});
+            partners[size_t(pair.second)].push_back({value, {pair.second, pair.first}});
+        }
     std::vector<Pair> chosen;
-    for (int i = 0; i < score.rows; ++i) {
-        std::vector<Scored> partners;
-        for (int j = 0; j < score.cols; ++j)
-            if (j != i && score(i, j) >= settings.minPreviewInliers)
-                partners.push_back({score(i, j), {i, j}});
-        sortByScore(partners);
-        const size_t keep = std::min(partners.size(), static_cast<size_t>(settings.neighbours));
+    for (std::vector<Scored> &own : partners) {
+        sortByScore(own);
+        const size_t keep = std::min(own.size(), static_cast<size_t>(settings.neighbours));
         for (size_t k = 0; k < keep; ++k)
-            chosen.push_back(ordered(i, partners[k].pair.second));
+            chosen.push_back(ordered(own[k].pair.first, own[k].pair.second));
     }
     return chosen;
 }
@@ -109,12 +136,11 @@ std::vector<Pair> PairSelector::bestPartners() const
 std::vector<Pair> PairSelector::spanningPairs() const
 {
     std::vector<Scored> edges;
-    for (int i = 0; i < score.rows; ++i)
-        for (int j = i + 1; j < score.cols; ++j)
-            if (score(i, j) >= settings.minPreviewInliers)
-                edges.push_back({score(i, j), {i, j}});
+    for (const auto &[pair, value] : scored)
+        if (value >= settings.minPreviewInliers)
+            edges.push_back({value, pair});
     sortByScore(edges);
-    cv::detail::DisjointSets groups(score.rows);
+    cv::detail::DisjointSets groups(photos);
     std::vector<Pair> chosen;
     for (const Scored &edge : edges) {
         const int a = groups.findSetByElem(edge.pair.first);
@@ -130,26 +156,34 @@ std::vector<Pair> PairSelector::spanningPairs() const
 std::vector<Pair> PairSelector::bridges(const std::vector<cv::detail::MatchesInfo> &pairwise,
                                         const std::vector<Pair> &tried, int limit) const
 {
-    const int n = score.rows;
+    const int n = photos;
     CV_Assert(pairwise.size() == static_cast<size_t>(n) * static_cast<size_t>(n));
     cv::detail::DisjointSets groups(n);
-    cv::Mat_<uchar> done = cv::Mat_<uchar>::zeros(n, n);
-    for (const Pair &pair : tried)
-        done(pair.first, pair.second) = 1;
     for (int i = 0; i < n; ++i)
         for (int j = i + 1; j < n; ++j)
-            if (pairwise[static_cast<size_t>(i * n + j)].confidence >
+            if (pairwise[size_t(i) * size_t(n) + size_t(j)].confidence >
                 GeometricMatcher::kJoinThreshold) {
                 const int a = groups.findSetByElem(i), b = groups.findSetByElem(j);
                 if (a != b)
                     groups.mergeSets(a, b);
             }
+    std::vector<Pair> done = tried;
+    std::sort(done.begin(), done.end());
+    const auto open = [&](int i, int j) {
+        return groups.findSetByElem(i) != groups.findSetByElem(j) && !contains(done, {i, j});
+    };
 
     std::vector<Scored> candidates;
-    for (int i = 0; i < n; ++i)
-        for (int j = i + 1; j < n; ++j)
-            if (!done(i, j) && groups.findSetByElem(i) != groups.findSetByElem(j))
-                candidates.push_back({score(i, j), {i, j}});
+    if (indexed) {
+        for (const auto &[pair, value] : scored)
+            if (open(pair.first, pair.second))
+                candidates.push_back({value, pair});
+    } else {
+        for (int i = 0; i < n; ++i)
+            for (int j = i + 1; j < n; ++j)
+                if (open(i, j))
+                    candidates.push_back({score(i, j), {i, j}});
+    }
     sortByScore(candidates);
     std::vector<Pair> chosen;
     for (size_t k = 0; k < candidates.size() && static_cast<int>(k) < limit; ++k)
