@@ -137,11 +137,12 @@ bool BatchStitcher::outputWritable(const QString &file) const
 int BatchStitcher::stitchPhotos()
 {
     QVector<QImage> images;
-    if (!readPhotos(images))
+    QVector<PhotoMetadata> metadata;
+    if (!readPhotos(images, metadata))
         return 1;
     reportCopies(images);
     PhotoStitcher::Result result;
-    if (!stitch(images, result))
+    if (!stitch(images, metadata, result))
         return 1;
     reportLeftOut(result);
     const QRect crop = cropOf(result);
@@ -149,7 +150,7 @@ int BatchStitcher::stitchPhotos()
         return 1;
     const int first = int(result.fates.indexOf(PhotoStitcher::Fate::Joined));
     return write(crop.isNull() ? result.panorama : result.panorama.copy(crop),
-                 settings.photos.value(first), result.joined(), settings.photos.size());
+                 metadata.value(first), result.joined(), settings.photos.size());
 }
 
 // The project's own surface, angles and crop, but for what the options replace;
@@ -186,8 +187,7 @@ int BatchStitcher::drawProject()
         crop = kept;
     const int first = int(result.fates.indexOf(PhotoStitcher::Fate::Joined));
     return write(crop.isNull() ? result.panorama : result.panorama.copy(crop),
-                 opened.project.photos.value(first).file, result.joined(),
-                 opened.project.photos.size());
+                 opened.metadata.value(first), result.joined(), opened.project.photos.size());
 }
 
 bool BatchStitcher::saveProject(const PhotoStitcher::Result &result, const QVector<QImage> &images,
@@ -207,13 +207,13 @@ bool BatchStitcher::saveProject(const PhotoStitcher::Result &result, const QVect
     return true;
 }
 
-int BatchStitcher::write(const QImage &panorama, const QString &firstPhoto, int joined, int photos)
+int BatchStitcher::write(const QImage &panorama, const PhotoMetadata &firstPhoto, int joined,
+                         int photos)
 {
     const QString refusal = refusalFor(Output::Panorama);
     if (!refusal.isEmpty())
         return fail(refusal);
-    const PhotoMetadata metadata = PhotoMetadata::fromFile(firstPhoto);
-    if (!PanoramaWriter::write(panorama, settings.output, settings.quality, metadata))
+    if (!PanoramaWriter::write(panorama, settings.output, settings.quality, firstPhoto))
         return fail(windowText("Cannot write file %1.").arg(settings.output));
     say(tr("Wrote %1: %2 x %3 pixels from %4 of %5 photos.")
             .arg(settings.output)
@@ -224,7 +224,7 @@ int BatchStitcher::write(const QImage &panorama, const QString &firstPhoto, int 
     return 0;
 }
 
-bool BatchStitcher::readPhotos(QVector<QImage> &images)
+bool BatchStitcher::readPhotos(QVector<QImage> &images, QVector<PhotoMetadata> &metadata)
 {
     say(tr("Reading %1 photos").arg(settings.photos.size()));
     for (ImageLoader::Loaded &photo : ImageLoader().load(settings.photos)) {
@@ -233,6 +233,7 @@ bool BatchStitcher::readPhotos(QVector<QImage> &images)
             return false;
         }
         images << std::move(photo.image);
+        metadata << photo.metadata;
     }
     return true;
 }
@@ -250,14 +251,14 @@ void BatchStitcher::reportCopies(const QVector<QImage> &images) const
                     .arg(settings.photos[i], settings.photos[originals[i]]));
 }
 
-bool BatchStitcher::stitch(const QVector<QImage> &images, PhotoStitcher::Result &result)
+bool BatchStitcher::stitch(const QVector<QImage> &images, const QVector<PhotoMetadata> &metadata,
+                           PhotoStitcher::Result &result)
 {
     QVector<const QImage *> photos;
     QVector<double> focals;
     for (const QImage &image : images) {
         photos << &image;
-        focals << PhotoMetadata::fromFile(settings.photos.value(int(focals.size())))
-                      .focalPixels(image.size());
+        focals << metadata.value(int(focals.size())).focalPixels(image.size());
     }
     PhotoStitcher stitcher(settings.surface);
     stitcher.setFocalLengths(focals);

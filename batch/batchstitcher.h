@@ -1,6 +1,7 @@
 #ifndef LUMIVANE_BATCHSTITCHER_H
 #define LUMIVANE_BATCHSTITCHER_H
 
+#include "photos/photometadata.h"
 #include "stitching/photostitcher.h"
 
 #include <QCoreApplication>
@@ -61,10 +62,12 @@ private:
     bool saveProject(const PhotoStitcher::Result &result, const QVector<QImage> &images,
                      const QRect &crop);
     bool finished(const PhotoStitcher::Result &result, QString *reason) const;
-    int write(const QImage &panorama, const QString &firstPhoto, int joined, int photos);
-    bool readPhotos(QVector<QImage> &images);
+    // The panorama takes the camera, lens and date of its first photo, as read with it.
+    int write(const QImage &panorama, const PhotoMetadata &firstPhoto, int joined, int photos);
+    bool readPhotos(QVector<QImage> &images, QVector<PhotoMetadata> &metadata);
     void reportCopies(const QVector<QImage> &images) const;
-    bool stitch(const QVector<QImage> &images, PhotoStitcher::Result &result);
+    bool stitch(const QVector<QImage> &images, const QVector<PhotoMetadata> &metadata,
+                PhotoStitcher::Result &result);
     void reportLeftOut(const PhotoStitcher::Result &result) const;
     QRect cropOf(const PhotoStitcher::Result &result) const;
     void progress(const StitchProgress::Report &report);

@@ -233,7 +233,7 @@ int main(int argc, char **argv)
     for (const ImageLoader::Loaded &photo : ImageLoader().load(files)) {
         images << photo.image;
         sizes << photo.image.size();
-        focals << PhotoMetadata::fromFile(photo.fileName).focalPixels(photo.image.size());
+        focals << photo.metadata.focalPixels(photo.image.size());
     }
     QVector<const QImage *> pointers;
     for (const QImage &image : images)

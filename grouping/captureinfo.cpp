@@ -46,11 +46,6 @@ CaptureInfo CaptureInfo::fromMetadata(const PhotoMetadata &metadata)
     return info;
 }
 
-CaptureInfo CaptureInfo::read(const QString &fileName)
-{
-    return fromMetadata(PhotoMetadata::fromFile(fileName));
-}
-
 bool CaptureInfo::hasExposure() const
 {
     return std::isfinite(exposureValue);

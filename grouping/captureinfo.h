@@ -8,7 +8,7 @@
 // What a photo's EXIF tells about when and how it was taken, as far as that says
 // which photos of a folder can be one panorama: the moment (to the millisecond
 // where the camera wrote it), the camera, the focal length and the exposure.
-// Cheap to read (exiv2 reads the header only), so it decides which photos are
+// Cheap to read (exiv2 reads the EXIF only), so it decides which photos are
 // compared at all; it never decides alone that two photos are one panorama.
 class CaptureInfo
 {
@@ -26,7 +26,6 @@ public:
 
     CaptureInfo();
     static CaptureInfo fromMetadata(const PhotoMetadata &metadata);
-    static CaptureInfo read(const QString &fileName);
 
     bool hasTime() const { return takenMs >= 0; }
     bool hasExposure() const;

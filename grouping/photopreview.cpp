@@ -4,7 +4,6 @@
 #include "photos/photoreader.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 
 #include <exiv2/exiv2.hpp>
@@ -34,14 +33,16 @@ QImage decodeJpeg(QByteArray bytes)
 } // namespace
 
 QImage PhotoPreview::read(const QString &fileName, qint64 photoLimit,
-                          const std::atomic_bool *cancelled)
+                          const std::atomic_bool *cancelled, PhotoMetadata *metadata)
 {
     PhotoReader reader(fileName);
     // The reader's checks come first whatever is decoded: a file the list refuses
-    // is no photo here either.
+    // is no photo here either. What follows reads the bytes the reader holds.
     if (!reader.inspect(photoLimit))
         return QImage();
-    const QImage preview = embeddedPreview(fileName);
+    if (metadata)
+        *metadata = PhotoMetadata::fromBytes(reader.fileBytes());
+    const QImage preview = embeddedPreview(reader.fileBytes());
     if (!preview.isNull())
         return finished(preview);
     return finished(reader.decodeReduced(kLongSide, photoLimit, cancelled));
@@ -50,13 +51,13 @@ QImage PhotoPreview::read(const QString &fileName, qint64 photoLimit,
 // The smallest preview a raw file (or a TIFF) carries that is still at least
 // kLongSide on its long side. A JPEG's own EXIF thumbnail (160 x 120) is too small
 // to match, and libjpeg's reduction of the photo costs little more.
-QImage PhotoPreview::embeddedPreview(const QString &fileName)
+QImage PhotoPreview::embeddedPreview(const QByteArray &file)
 {
+    if (file.startsWith("\xff\xd8"))
+        return QImage();
     try {
-        Exiv2::Image::AutoPtr image =
-            Exiv2::ImageFactory::open(QFile::encodeName(fileName).toStdString());
-        if (image->imageType() == Exiv2::ImageType::jpeg)
-            return QImage();
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
+            reinterpret_cast<const Exiv2::byte *>(file.constData()), file.size());
         image->readMetadata();
         const Exiv2::PreviewManager previews(*image);
         for (const Exiv2::PreviewProperties &properties : previews.getPreviewProperties()) {

@@ -1,6 +1,8 @@
 #ifndef LUMIVANE_PHOTOPREVIEW_H
 #define LUMIVANE_PHOTOPREVIEW_H
 
+#include "photos/photometadata.h"
+
 #include <QImage>
 #include <QString>
 
@@ -22,12 +24,14 @@ public:
     static constexpr int kLongSide = 512;
 
     // Grayscale, long side at most kLongSide; null when the file is not a photo
-    // that the list would take. photoLimit as DecoderPolicy::photoLimit.
+    // that the list would take. photoLimit as DecoderPolicy::photoLimit. The
+    // photo's metadata, read from the same bytes, goes to `metadata` when given.
     static QImage read(const QString &fileName, qint64 photoLimit,
-                       const std::atomic_bool *cancelled = nullptr);
+                       const std::atomic_bool *cancelled = nullptr,
+                       PhotoMetadata *metadata = nullptr);
 
 private:
-    static QImage embeddedPreview(const QString &fileName);
+    static QImage embeddedPreview(const QByteArray &file);
     static QImage finished(const QImage &image);
 };
 

@@ -10,8 +10,9 @@ PhotoSketch PhotoSketch::make(const QString &fileName, const FinderPolicy::Finde
                               qint64 photoLimit, const std::atomic_bool *cancelled)
 {
     PhotoSketch sketch;
-    sketch.capture = CaptureInfo::read(fileName);
-    const QImage preview = PhotoPreview::read(fileName, photoLimit, cancelled);
+    PhotoMetadata metadata;
+    const QImage preview = PhotoPreview::read(fileName, photoLimit, cancelled, &metadata);
+    sketch.capture = CaptureInfo::fromMetadata(metadata);
     if (preview.isNull())
         return sketch;
     const cv::Mat grey(preview.height(), preview.width(), CV_8UC1,

@@ -4,8 +4,10 @@
 #include <Qt>
 
 // Data roles of an image-list entry: Qt::DecorationRole holds the thumbnail,
-// Qt::UserRole the pointer to the full image, and FilePathRole the file the photo
-// was read from (its metadata goes into the saved panorama; the tooltip names it).
+// Qt::UserRole the pointer to the full image, FilePathRole the file the photo was
+// read from (the tooltip names it) and MetadataRole the PhotoMetadata read with it
+// (the stitch's focal lengths; the first photo's goes into the saved panorama).
+// The file is never read again: it may have changed or gone since.
 //
 // GroupRole says which panorama of a grouped list the photo belongs to: a number
 // of 1 or more shared by the photos of one panorama (an identity, not the number
@@ -14,6 +16,7 @@
 namespace ListEntry {
 
 constexpr int FilePathRole = Qt::UserRole + 1;
+constexpr int MetadataRole = Qt::UserRole + 2;
 constexpr int GroupRole = Qt::UserRole + 8;
 
 } // namespace ListEntry

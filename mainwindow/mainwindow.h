@@ -170,9 +170,10 @@ private:
     void showUnreadable();
     void describeEntry(QListWidgetItem *item, const QString &fileName) const;
     QString entryToolTip(const QListWidgetItem *item) const;
-    QListWidgetItem *appendListEntry(const QString &fileName, QImage image,
-                                     const QImage &thumbnail);
+    QListWidgetItem *appendListEntry(const QString &fileName, QImage image, const QImage &thumbnail,
+                                     const PhotoMetadata &metadata);
     QImage *listImage(int row) const;
+    PhotoMetadata listMetadata(int row) const;
     void stitchImages();
     // Stitches the rows of stitchRows on the worker; files: their photos' files.
     PhotoStitcher::Result stitchRowsOnWorker(QStringList *files);
@@ -267,8 +268,8 @@ private:
     bool closeAfterStitch = false;
     // Why the last stitch failed, written by the worker; empty after a success.
     QString stitchFailure;
-    // The file of the panorama's first photo, written by the worker, and its camera,
-    // lens and date, saved with the panorama.
+    // The file of the panorama's first photo and its camera, lens and date as read
+    // when it was loaded, written by the worker; saved with the panorama.
     QString resultSourceFile;
     PhotoMetadata resultMetadata;
     // What the shown panorama was drawn from, written by the worker with it: the

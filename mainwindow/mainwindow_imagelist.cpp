@@ -66,11 +66,12 @@ void MainWindow::addImageFiles(const QStringList &fileNames)
 
 // The one place that makes a list entry: it shows the thumbnail and owns the photo.
 QListWidgetItem *MainWindow::appendListEntry(const QString &fileName, QImage image,
-                                             const QImage &thumbnail)
+                                             const QImage &thumbnail, const PhotoMetadata &metadata)
 {
     auto *item = new QListWidgetItem;
     item->setData(Qt::DecorationRole, QIcon(QPixmap::fromImage(thumbnail)));
     item->setData(Qt::UserRole, QVariant::fromValue<void *>(new QImage(std::move(image))));
+    item->setData(ListEntry::MetadataRole, QVariant::fromValue(metadata));
     describeEntry(item, fileName);
     imageList->insertItem(imageList->count(), item);
     return item;
@@ -95,6 +96,12 @@ QImage *MainWindow::listImage(int row) const
 {
     const QListWidgetItem *item = imageList->item(row);
     return item ? static_cast<QImage *>(item->data(Qt::UserRole).value<void *>()) : nullptr;
+}
+
+PhotoMetadata MainWindow::listMetadata(int row) const
+{
+    const QListWidgetItem *item = imageList->item(row);
+    return item ? item->data(ListEntry::MetadataRole).value<PhotoMetadata>() : PhotoMetadata();
 }
 
 void MainWindow::removeImage()

@@ -39,7 +39,7 @@ void MainWindow::photoLoaded(const ImageLoader::Loaded &photo)
         reportUnreadable(photo.fileName);
         return;
     }
-    appendListEntry(photo.fileName, photo.image, photo.thumbnail);
+    appendListEntry(photo.fileName, photo.image, photo.thumbnail, photo.metadata);
     updateListActions();
 }
 

@@ -138,7 +138,7 @@ void MainWindow::showOpenedProject()
         const QImage thumbnail =
             photo.scaled(PhotoReader::thumbnailSide, PhotoReader::thumbnailSide,
                          Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        appendListEntry(resultFiles[i], photo, thumbnail);
+        appendListEntry(resultFiles[i], photo, thumbnail, openedProject.metadata.value(i));
     }
     openedProject = ProjectOpener::Opened();
     // The panorama's photos are the whole list, in its order.

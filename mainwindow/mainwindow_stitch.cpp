@@ -91,9 +91,7 @@ PhotoStitcher::Result MainWindow::stitchRowsOnWorker(QStringList *files)
     for (int row : qAsConst(stitchRows)) {
         photos << listImage(row);
         *files << imageList->item(row)->data(ListEntry::FilePathRole).toString();
-        focals << (photos.last()
-                       ? PhotoMetadata::fromFile(files->last()).focalPixels(photos.last()->size())
-                       : 0.0);
+        focals << (photos.last() ? listMetadata(row).focalPixels(photos.last()->size()) : 0.0);
     }
     PhotoStitcher stitcher(stitcherDlg->warpSurface());
     prepareStitcher(stitcher);
@@ -122,7 +120,6 @@ void MainWindow::stitchingFinished()
     }
     bool restored = false;
     if (resultReady()) {
-        resultMetadata = PhotoMetadata::fromFile(resultSourceFile);
         discardStashedResult();
         // Undo takes back an adjustment, never a new panorama.
         if (!renderingAdjustment)

@@ -103,7 +103,9 @@ void MainWindow::runQueuedStitch()
         return;
     }
     StitchAllQueue::Stitched &done = stitchQueue.stitched;
-    done.firstPhoto = files.value(int(result.fates.indexOf(PhotoStitcher::Fate::Joined)));
+    const int first = int(result.fates.indexOf(PhotoStitcher::Fate::Joined));
+    done.firstPhoto = files.value(first);
+    done.firstMetadata = first >= 0 ? listMetadata(stitchRows.at(first)) : PhotoMetadata();
     done.crop = result.crop.rect;
     done.cropFilled = result.crop.filled;
     done.panorama = std::move(result.panorama);
@@ -117,8 +119,7 @@ void MainWindow::stitchAllStepFinished()
         const QImage panorama =
             target.crop && done.cropFilled ? done.panorama.copy(done.crop) : done.panorama;
         const QString file = stitchQueue.fileFor(done.firstPhoto);
-        if (!PanoramaWriter::write(panorama, file, target.quality,
-                                   PhotoMetadata::fromFile(done.firstPhoto))) {
+        if (!PanoramaWriter::write(panorama, file, target.quality, done.firstMetadata)) {
             // A folder that refuses one panorama refuses the next: stop here.
             stitchQueue.failed(tr("Cannot write file %1.").arg(file));
             endStitchAll();

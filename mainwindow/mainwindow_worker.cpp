@@ -83,15 +83,21 @@ void MainWindow::takeResult(PhotoStitcher::Result &result)
     // panorama names its photos by the stitch's files: the list may have changed
     // since, or be empty.
     const int first = int(result.fates.indexOf(PhotoStitcher::Fate::Joined));
-    if (first < 0)
+    if (first < 0) {
         resultSourceFile.clear();
-    else if (!projectToOpen.isEmpty())
+        resultMetadata = PhotoMetadata();
+    } else if (!projectToOpen.isEmpty()) {
         resultSourceFile = openedProject.project.photos[first].file;
-    else if (renderingAdjustment)
+        resultMetadata = openedProject.metadata.value(first);
+    } else if (renderingAdjustment) {
+        // The shown panorama's photos drawn again: their first one's metadata, read
+        // when it was loaded, stays as the stitch left it.
         resultSourceFile = resultFiles.value(first);
-    else
-        resultSourceFile =
-            imageList->item(stitchRows.at(first))->data(ListEntry::FilePathRole).toString();
+    } else {
+        const int row = stitchRows.at(first);
+        resultSourceFile = imageList->item(row)->data(ListEntry::FilePathRole).toString();
+        resultMetadata = listMetadata(row);
+    }
     for (PhotoStitcher::Fate fate : result.fates)
         stitchFates << int(fate);
     stitchCropRect = result.crop.rect;

@@ -1,6 +1,8 @@
 #ifndef LUMIVANE_STITCHALLQUEUE_H
 #define LUMIVANE_STITCHALLQUEUE_H
 
+#include "photos/photometadata.h"
+
 #include <QImage>
 #include <QRect>
 #include <QSet>
@@ -31,6 +33,7 @@ public:
         QRect crop;      // the largest filled rectangle
         bool cropFilled = false;
         QString firstPhoto; // the file of the first photo in the panorama
+        PhotoMetadata firstMetadata; // and its camera, as read when it was loaded
     };
 
     void start(const QVector<QVector<int>> &panoramas, const Target &target);

@@ -1,5 +1,6 @@
 #include "photos/heifheader.h"
 
+#include <QBuffer>
 #include <QFile>
 
 #include <libheif/heif.h>
@@ -102,12 +103,13 @@ QSize HeifHeader::size(const QString &fileName)
     return size(&file);
 }
 
-QByteArray HeifHeader::exif(const QString &fileName)
+QByteArray HeifHeader::exif(const QByteArray &file)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QBuffer buffer;
+    buffer.setData(file);
+    if (!buffer.open(QIODevice::ReadOnly))
         return QByteArray();
-    DeviceSource from{&file, 0};
+    DeviceSource from{&buffer, 0};
     const Context context(heif_context_alloc(), heif_context_free);
     const Handle picture = primaryPicture(context, &from);
     return picture ? exifOf(picture.get()) : QByteArray();

@@ -22,7 +22,7 @@ public:
 
     // The primary picture's EXIF block, starting at its TIFF header; empty when
     // there is none. exiv2 0.27 misses the EXIF of many HEIC files.
-    static QByteArray exif(const QString &fileName);
+    static QByteArray exif(const QByteArray &file);
 };
 
 #endif // LUMIVANE_HEIFHEADER_H

@@ -2,6 +2,7 @@
 #define LUMIVANE_PHOTOMETADATA_H
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QSize>
 #include <QString>
 
@@ -13,6 +14,10 @@ class ExifData;
 // the photo was taken, read from the photo's EXIF with exiv2 (JPEG, TIFF, PNG,
 // WebP, the HEIF family and camera raw files alike), and written back into the
 // encoded panorama together with the program's name and the colour profile.
+//
+// Read once, from the bytes the photo was loaded from, and kept with the photo:
+// a file may be anything by the time it is needed again (a named pipe whose open()
+// never returns, another photo).
 class PhotoMetadata
 {
 public:
@@ -44,6 +49,9 @@ public:
     double isoSpeed = 0;
 
     // Empty fields where the photo says nothing or cannot be read.
+    static PhotoMetadata fromBytes(const QByteArray &file);
+    // The same for a file that no list has loaded (a written panorama): only a
+    // regular file is read, as a photo is.
     static PhotoMetadata fromFile(const QString &fileName);
 
     // Whether none of the fields a panorama keeps is known.
@@ -74,5 +82,7 @@ private:
     static PhotoMetadata fromExif(const Exiv2::ExifData &exif);
     Exiv2::ExifData panoramaExif(const QString &software) const;
 };
+
+Q_DECLARE_METATYPE(PhotoMetadata)
 
 #endif // LUMIVANE_PHOTOMETADATA_H

@@ -152,9 +152,12 @@ PhotoReader::Photo PhotoReader::decode(qint64 photoLimit, const std::atomic_bool
 {
     Photo photo;
     photo.fileName = fileName;
+    photo.metadata = PhotoMetadata::fromBytes(bytes);
     QImage image = decodeAs(QSize(), photoLimit, cancelled);
-    if (image.isNull())
+    if (image.isNull()) {
+        photo.metadata = PhotoMetadata();
         return photo;
+    }
     photo.thumbnail =
         image.scaled(thumbnailSide, thumbnailSide, Qt::KeepAspectRatio, Qt::FastTransformation);
     photo.image = std::move(image);
@@ -217,6 +220,15 @@ QImage PhotoReader::decodeAs(QSize scaledSize, qint64 photoLimit, const std::ato
         DecoderPolicy::pixelBytes(image.size(), image.format()) > photoLimit)
         return QImage();
     return image;
+}
+
+QByteArray PhotoReader::regularFileBytes(const QString &fileName, qint64 maxBytes)
+{
+    qint64 size = 0;
+    const FileHandle file(openRegularFile(fileName, &size));
+    if (file.get() < 0 || size <= 0 || size > maxBytes)
+        return QByteArray();
+    return readStart(file.get(), size);
 }
 
 PhotoReader::Photo PhotoReader::read(const QString &fileName, qint64 photoLimit)

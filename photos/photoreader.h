@@ -2,6 +2,7 @@
 #define LUMIVANE_PHOTOREADER_H
 
 #include "photos/decoderpolicy.h"
+#include "photos/photometadata.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -13,7 +14,8 @@
 // Reads one photo file as the list, the stitch and the fuzzing target take it: only
 // a regular file, only through a decoder the policy allows, judged by its header
 // before decoding and by the picture the decoder made, decoded upright (photos carry
-// their camera orientation in EXIF), with the list's thumbnail.
+// their camera orientation in EXIF), with the list's thumbnail and the metadata read
+// from the same bytes: nothing needs the file again once it is read.
 //
 // Two steps, so that a caller decoding several photos at once can hold back a large
 // one between them until it has room: inspect() reads the file and its header,
@@ -26,6 +28,7 @@ public:
         QString fileName;
         QImage image;     // null when the file cannot be used
         QImage thumbnail; // at most thumbnailSide on either side
+        PhotoMetadata metadata;
     };
 
     static constexpr int thumbnailSide = 256;
@@ -37,6 +40,8 @@ public:
     bool inspect(qint64 photoLimit);
     // What the pixels will take, once inspect() accepted the photo.
     qint64 pixelBytes() const;
+    // The file's bytes, from inspect() accepting the photo until it is decoded.
+    const QByteArray &fileBytes() const { return bytes; }
     // Decodes the accepted photo; the image is null when it is refused after all.
     // Setting `cancelled` makes a running decoder meet the end of its data.
     Photo decode(qint64 photoLimit, const std::atomic_bool *cancelled = nullptr);
@@ -59,6 +64,10 @@ public:
 
     // Files larger than this are not read: no photo the stitch could take is.
     static constexpr qint64 maxFileBytes = qint64(1) << 30;
+
+    // A regular file's bytes (or a link's to one), read as a photo is; empty for
+    // anything else, and for a file larger than maxBytes.
+    static QByteArray regularFileBytes(const QString &fileName, qint64 maxBytes);
 
 private:
     bool readFile(qint64 photoLimit);

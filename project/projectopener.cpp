@@ -22,6 +22,7 @@ ProjectOpener::Opened ProjectOpener::read(const QString &fileName, qint64 memory
             return opened;
         }
         photos << loaded[i].image;
+        opened.metadata << loaded[i].metadata;
     }
     opened.photos = photos;
     QVector<const QImage *> pointers;

@@ -1,6 +1,7 @@
 #ifndef LUMIVANE_PROJECTOPENER_H
 #define LUMIVANE_PROJECTOPENER_H
 
+#include "photos/photometadata.h"
 #include "project/projectfile.h"
 #include "stitching/photostitcher.h"
 
@@ -20,7 +21,8 @@ public:
     {
         QString error; // empty when opened
         Project project;
-        QVector<QImage> photos; // as read, one per project photo, in its order
+        QVector<QImage> photos;          // as read, one per project photo, in its order
+        QVector<PhotoMetadata> metadata; // read with them
         PanoramaDocument document;
 
         bool ok() const { return error.isEmpty(); }

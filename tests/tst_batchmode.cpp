@@ -7,6 +7,7 @@
 #include "mainwindow/mainwindow.h"
 #include "mainwindowtester.h"
 #include "photos/photometadata.h"
+#include "pipetrap.h"
 #include "project/projectopener.h"
 #include "shell/startup.h"
 #include "stitching/photostitcher.h"
@@ -19,8 +20,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -144,6 +147,8 @@ private slots:
     void copiesAreStitchedOnce();
     void neverWritesOverAFile_data();
     void neverWritesOverAFile();
+    void photosBecomePipesDuringTheRun_data();
+    void photosBecomePipesDuringTheRun();
 
 private:
     QString detectFolder() const { return dir.filePath("detect"); }
@@ -670,6 +675,61 @@ void TestBatchMode::neverWritesOverAFile()
     // One line and nothing else: refused before a photo was read.
     QCOMPARE(run.errorLines, QStringList{reason.arg(refused)});
     QCOMPARE(snapshot(folder), before);
+}
+
+void TestBatchMode::photosBecomePipesDuringTheRun_data()
+{
+    QTest::addColumn<bool>("project");
+    QTest::newRow("--stitch") << false;
+    QTest::newRow("--project") << true;
+}
+
+// Once the run reports progress, every photo file is a named pipe: the program
+// never opens one (it would wait there for a writer), and the panorama still names
+// the first photo's camera, read when the photos were.
+void TestBatchMode::photosBecomePipesDuringTheRun()
+{
+    QFETCH(bool, project);
+    QTemporaryDir folder;
+    QStringList photos;
+    for (const char *name : {"1.jpg", "2.jpg", "3.jpg"}) {
+        photos << folder.filePath(name);
+        QVERIFY(QFile::copy(shared("hill", name), photos.last()));
+    }
+    const QString saved = folder.filePath("hill.lumivane");
+    if (project) {
+        const Run stitch = runProgram(
+            QStringList{"--stitch", "-o", folder.filePath("first.jpg"), "--save-project", saved} +
+            photos);
+        QVERIFY2(stitch.exitCode == 0, qPrintable(stitch.errorLines.join('\n')));
+    }
+
+    const QString out = folder.filePath("pano.jpg");
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    process.setProcessEnvironment(environment);
+    std::vector<std::unique_ptr<PipeTrap>> traps;
+    QByteArray log;
+    connect(&process, &QProcess::readyReadStandardError, this, [&] {
+        log += process.readAllStandardError();
+        if (traps.empty() && log.contains("%]"))
+            for (const QString &photo : photos)
+                traps.push_back(std::make_unique<PipeTrap>(photo, std::chrono::seconds(20)));
+    });
+    process.start(QStringLiteral(LUMIVANE_EXECUTABLE),
+                  project ? QStringList{"--project", saved, "-o", out}
+                          : QStringList{"--stitch", "-o", out} + photos);
+    QVERIFY(process.waitForFinished(300000));
+    log += process.readAllStandardError();
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+             log.constData());
+    QCOMPARE(int(traps.size()), photos.size());
+    for (size_t i = 0; i < traps.size(); ++i) {
+        QVERIFY(traps[i]->isPlaced());
+        QVERIFY2(!traps[i]->caught(), qPrintable(photos[int(i)] + " was read again by its name"));
+    }
+    QCOMPARE(PhotoMetadata::fromFile(out).make, QString("SONY"));
 }
 
 QTEST_MAIN(TestBatchMode)

@@ -1,25 +1,32 @@
 // The saved panorama keeps what its first photo knew: camera, lens, date (EXIF,
 // read back with exiv2) and the colour profile (read back by the toolkit), in
 // JPEG, PNG and TIFF; photos in other colour spaces are brought into the first
-// one's before stitching.
+// one's before stitching. All of it is read when a photo is loaded: a photo file
+// that has become a named pipe since blocks neither the stitch nor the window.
 
 #include "mainwindow/listentry.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindowtester.h"
+#include "modaldriver.h"
 #include "photos/colourmatch.h"
 #include "photos/panoramawriter.h"
 #include "photos/photometadata.h"
+#include "pipetrap.h"
 #include "shell/startup.h"
 #include "stitchrunner.h"
 
 #include <QColorSpace>
 #include <QImageReader>
 #include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
 #include <exiv2/exiv2.hpp>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -61,6 +68,10 @@ QImage gradient(int width, int height)
     return image;
 }
 
+// How long a pipe trap holds whoever reads a photo by name again, before it lets
+// them go with an empty file: long enough to see, short of hanging the test.
+constexpr std::chrono::seconds kPipeHold{20};
+
 // The horizontal field of view, in degrees, of a photo this wide at this focal length.
 double fieldOfView(double width, double focal)
 {
@@ -87,9 +98,15 @@ private slots:
     void otherColourSpacesAreConverted();
     void savedPanoramaFromTheWindow_data();
     void savedPanoramaFromTheWindow();
+    void photosBecomePipesAfterLoading_data();
+    void photosBecomePipesAfterLoading();
+    void cancelAndCloseWhilePhotosArePipes_data();
+    void cancelAndCloseWhilePhotosArePipes();
 
 private:
     QString file(const QString &name) const { return dir.filePath(name); }
+    // A new window listing copies of the hill set's photos (a SONY's, with EXIF).
+    MainWindow *windowWithHillCopies(const QTemporaryDir &folder, QStringList *files);
 
     QTemporaryDir dir;
     PhotoMetadata boat;
@@ -353,6 +370,112 @@ void TestMetadata::savedPanoramaFromTheWindow()
     const QImage back(file(name));
     QCOMPARE(back.size(), t.cropRect().size());
     QCOMPARE(back.colorSpace(), QColorSpace(QColorSpace::AdobeRgb));
+}
+
+MainWindow *TestMetadata::windowWithHillCopies(const QTemporaryDir &folder, QStringList *files)
+{
+    auto *hill = new MainWindow;
+    MainWindowTester t(hill);
+    for (const char *name : {"1.jpg", "2.jpg", "3.jpg"}) {
+        const QString copy = folder.filePath(name);
+        QFile::copy(QStringLiteral(LUMIVANE_DATA_DIR "/real/hill/") + name, copy);
+        *files << copy;
+        if (!t.addImageFile(copy))
+            qWarning("%s was not listed", qPrintable(copy));
+    }
+    return hill;
+}
+
+void TestMetadata::photosBecomePipesAfterLoading_data()
+{
+    QTest::addColumn<QList<int>>("rows");
+    QTest::newRow("the first photo") << QList<int>{0};
+    QTest::newRow("a later photo") << QList<int>{2};
+    QTest::newRow("every photo") << QList<int>{0, 1, 2};
+}
+
+// The files of listed photos are replaced by named pipes: the stitch runs to its
+// end as before, and the saved panorama still names the first photo's camera,
+// with nobody opening a pipe on the way.
+void TestMetadata::photosBecomePipesAfterLoading()
+{
+    QFETCH(QList<int>, rows);
+    QTemporaryDir folder;
+    QStringList files;
+    MainWindow *hill = windowWithHillCopies(folder, &files);
+    MainWindowTester t(hill);
+    QCOMPARE(t.imageList()->count(), 3);
+    std::vector<std::unique_ptr<PipeTrap>> traps;
+    for (int row : rows) {
+        traps.push_back(std::make_unique<PipeTrap>(files[row], kPipeHold));
+        QVERIFY(traps.back()->isPlaced());
+    }
+
+    const StitchRunner::Outcome outcome = StitchRunner(hill).run(QStringLiteral("spherical"));
+    QVERIFY(outcome.finished);
+    QCOMPARE(outcome.messages, QStringList());
+    QVERIFY(outcome.result);
+    const QString saved = folder.filePath("hill-panorama.jpg");
+    QVERIFY(t.saveFile(saved, 90));
+    MainWindowTester::destroy(hill);
+
+    QCOMPARE(readBack(saved).make, QString("SONY"));
+    for (int i = 0; i < rows.size(); ++i)
+        QVERIFY2(!traps[size_t(i)]->caught(),
+                 qPrintable(QString("photo %1 was read again by its name").arg(rows[i] + 1)));
+}
+
+void TestMetadata::cancelAndCloseWhilePhotosArePipes_data()
+{
+    QTest::addColumn<bool>("close");
+    QTest::newRow("Cancel") << false;
+    QTest::newRow("closing the window") << true;
+}
+
+// With every photo a pipe by now, Cancel in the busy dialog, or closing the window,
+// ends the run; nothing waits on a pipe meanwhile.
+void TestMetadata::cancelAndCloseWhilePhotosArePipes()
+{
+    QFETCH(bool, close);
+    QTemporaryDir folder;
+    QStringList files;
+    QPointer<MainWindow> hill = windowWithHillCopies(folder, &files);
+    hill->show();
+    QVERIFY(QTest::qWaitForWindowExposed(hill));
+    MainWindowTester t(hill);
+    StitcherThread *worker = t.stitcherThread();
+    QCOMPARE(t.imageList()->count(), 3);
+    std::vector<std::unique_ptr<PipeTrap>> traps;
+    for (const QString &photo : files) {
+        traps.push_back(std::make_unique<PipeTrap>(photo, kPipeHold));
+        QVERIFY(traps.back()->isPlaced());
+    }
+
+    ModalDriver driver;
+    driver.then([](QWidget *modal) { qobject_cast<QDialog *>(modal)->accept(); });
+    if (close)
+        driver.then(ModalDriver::click("Yes"));
+    QMetaObject::invokeMethod(hill, "stitch");
+    QVERIFY(t.stitching());
+    if (close) {
+        // Cancelled, then closed: the window deletes itself.
+        QVERIFY(!hill->close());
+        QTRY_VERIFY_WITH_TIMEOUT(hill.isNull(), 180000);
+    } else {
+        QTest::mouseClick(t.progressDlg()->findChild<QPushButton *>(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!t.stitching(), 180000);
+        QVERIFY(!t.resultImage());
+    }
+    QVERIFY(driver.allAnswered());
+    for (int i = 0; i < files.size(); ++i)
+        QVERIFY2(!traps[size_t(i)]->caught(),
+                 qPrintable(QString("photo %1 was read again by its name").arg(i + 1)));
+    if (hill) {
+        MainWindowTester::destroy(hill);
+    } else {
+        worker->wait();
+        delete worker;
+    }
 }
 
 QTEST_MAIN(TestMetadata)

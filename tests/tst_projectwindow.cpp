@@ -6,9 +6,13 @@
 #include "mainwindow/photolistdelegate.h"
 #include "mainwindowtester.h"
 #include "modaldriver.h"
+#include "photos/photometadata.h"
+#include "pipetrap.h"
 #include "stitchrunner.h"
+#include "view/adjustpanel.h"
 
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,6 +21,8 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -71,6 +77,7 @@ private slots:
     void cleanupTestCase();
     void savedProjectOpensToTheSamePanorama();
     void leftOutReasonsComeBackWithTheProject();
+    void openedProjectKeepsTheCamera();
     void brokenProjectLeavesTheWindow_data();
     void brokenProjectLeavesTheWindow();
 
@@ -212,6 +219,39 @@ void TestProjectWindow::leftOutReasonsComeBackWithTheProject()
     QCOMPARE(saved[3].toObject().value("leftOut").toString(), QString("no-overlap"));
     QVERIFY(!saved[4].toObject().contains("leftOut"));
     QVERIFY(!saved[0].toObject().contains("leftOut"));
+}
+
+// The photos' metadata is read with them when the project opens: a panorama drawn
+// again from it (Apply in the adjust mode) and saved names the camera, although
+// the photo files are named pipes by then, and none of them is opened.
+void TestProjectWindow::openedProjectKeepsTheCamera()
+{
+    QTemporaryDir copy;
+    const QDir folder(copy.path());
+    copyFolder(QDir(savedFolder), folder);
+    auto *window = new MainWindow;
+    MainWindowTester t(window);
+    QVERIFY(open(window, folder.filePath("pier.lumivane")).isEmpty());
+    QCOMPARE(t.imageList()->count(), 3);
+    std::vector<std::unique_ptr<PipeTrap>> traps;
+    for (const QString &name : QDir(folder.filePath("photos")).entryList({"*.jpg"}, QDir::Files))
+        traps.push_back(std::make_unique<PipeTrap>(folder.filePath("photos/" + name),
+                                                   std::chrono::seconds(20)));
+    QCOMPARE(int(traps.size()), 3);
+
+    t.adjustAct()->trigger();
+    QVERIFY(t.adjusting());
+    QTRY_VERIFY_WITH_TIMEOUT(t.adjustPanel()->isEnabled(), 60000);
+    t.adjustPanel()->yawSpin->setValue(t.adjustPanel()->yawSpin->value() + 10);
+    t.adjustPanel()->applyButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!t.stitching() && !t.stitcherThread()->isRunning(), 180000);
+    QVERIFY(t.undoAdjustAct()->isEnabled());
+    const QString saved = folder.filePath("pier.jpg");
+    QVERIFY(t.saveFile(saved, 90));
+    MainWindowTester::destroy(window);
+    for (const auto &trap : traps)
+        QVERIFY(trap->isPlaced() && !trap->caught());
+    QCOMPARE(PhotoMetadata::fromFile(saved).make, QString("SONY"));
 }
 
 void TestProjectWindow::brokenProjectLeavesTheWindow_data()
