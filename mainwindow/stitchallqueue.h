@@ -32,7 +32,7 @@ public:
         QImage panorama; // null when the stitch failed or was cancelled
         QRect crop;      // the largest filled rectangle
         bool cropFilled = false;
-        QString firstPhoto; // the file of the first photo in the panorama
+        QString firstPhoto;          // the file of the first photo in the panorama
         PhotoMetadata firstMetadata; // and its camera, as read when it was loaded
     };
 

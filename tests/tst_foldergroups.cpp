@@ -13,6 +13,8 @@
 #include "mainwindow/stitchallqueue.h"
 #include "mainwindowtester.h"
 #include "modaldriver.h"
+#include "photos/photometadata.h"
+#include "pipetrap.h"
 #include "shell/startup.h"
 #include "stitchrunner.h"
 
@@ -29,6 +31,7 @@
 #include <QTranslator>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -479,6 +482,16 @@ void TestFolderGroups::stitchAllWritesOneFilePerGroup()
     earlier.write("an earlier panorama");
     earlier.close();
 
+    // The hill photos' files are named pipes once listed: each panorama still takes
+    // its first photo's camera, as read when the photo was loaded, and nothing
+    // opens a pipe to read it again.
+    std::vector<std::unique_ptr<PipeTrap>> traps;
+    for (const char *name : {"hill_1.jpg", "hill_2.jpg", "hill_3.jpg"}) {
+        traps.push_back(std::make_unique<PipeTrap>(QDir(photos.path()).filePath(name),
+                                                   std::chrono::seconds(20)));
+        QVERIFY(traps.back()->isPlaced());
+    }
+
     ModalDriver driver;
     answerStitchAll(driver);
     t.stitchAllAct()->trigger();
@@ -486,9 +499,19 @@ void TestFolderGroups::stitchAllWritesOneFilePerGroup()
     clock.start();
     while ((t.stitching() || !driver.allAnswered()) && clock.elapsed() < 300000)
         QTest::qWait(20);
+    bool caught = false;
+    for (const auto &trap : traps)
+        caught = caught || trap->caught();
+    traps.clear();
+    for (const char *name : {"1.jpg", "2.jpg", "3.jpg"})
+        QVERIFY(QFile::copy(QStringLiteral(LUMIVANE_DATA_DIR "/real/hill/") + name,
+                            QDir(photos.path()).filePath(QStringLiteral("hill_") + name)));
 
     QVERIFY(!t.stitching());
     QVERIFY(driver.allAnswered());
+    QVERIFY2(!caught, "a hill photo was read again by its name");
+    QCOMPARE(PhotoMetadata::fromFile(QDir(output.path()).filePath("hill_1-panorama-2.png")).make,
+             QString("SONY"));
     QCOMPARE(outputs(),
              QStringList({"hill_1-panorama-2.png", "hill_1-panorama.png", "ledge_1-panorama.png",
                           "pier_1-panorama.png", "weir_1-panorama.png"}));
