@@ -9,7 +9,9 @@
 #include "shell/startup.h"
 #include "stitching/duplicatephotos.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include <exception>
@@ -292,6 +294,12 @@ bool BatchStitcher::finished(const PhotoStitcher::Result &result, QString *reaso
         break;
     case StitchJob::Outcome::NotEnoughMemory:
         *reason = windowText("Cannot stitch, not enough memory for a panorama this large.");
+        break;
+    case StitchJob::Outcome::NotEnoughDisk:
+        *reason = windowText("Cannot stitch, not enough free disk space for a panorama this "
+                             "large: it needs %1 in %2.")
+                      .arg(QLocale().formattedDataSize(result.diskBytesNeeded),
+                           QDir::toNativeSeparators(result.cacheFolder));
         break;
     case StitchJob::Outcome::TooLarge:
         *reason = windowText("Cannot stitch, the panorama is too large.");

@@ -144,6 +144,8 @@ QString outcomeName(StitchJob::Outcome outcome)
         return "need-more-images";
     case StitchJob::Outcome::NotEnoughMemory:
         return "not-enough-memory";
+    case StitchJob::Outcome::NotEnoughDisk:
+        return "not-enough-disk";
     case StitchJob::Outcome::TooLarge:
         return "too-large";
     case StitchJob::Outcome::Cancelled:

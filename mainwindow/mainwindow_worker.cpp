@@ -8,7 +8,9 @@
 #include "stitching/stitcherthread.h"
 #include "view/recttracker.h"
 
+#include <QDir>
 #include <QListWidget>
+#include <QLocale>
 #include <QProgressDialog>
 #include <QPushButton>
 
@@ -71,6 +73,12 @@ void MainWindow::takeResult(PhotoStitcher::Result &result)
         return;
     case StitchJob::Outcome::NotEnoughMemory:
         stitchFailure = tr("Cannot stitch, not enough memory for a panorama this large.");
+        return;
+    case StitchJob::Outcome::NotEnoughDisk:
+        stitchFailure = tr("Cannot stitch, not enough free disk space for a panorama this "
+                           "large: it needs %1 in %2.")
+                            .arg(QLocale().formattedDataSize(result.diskBytesNeeded),
+                                 QDir::toNativeSeparators(result.cacheFolder));
         return;
     case StitchJob::Outcome::TooLarge:
         stitchFailure = tr("Cannot stitch, the panorama is too large.");

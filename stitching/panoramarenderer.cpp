@@ -11,23 +11,6 @@
 
 #include <algorithm>
 
-namespace {
-
-PanoramaRenderer::Plan::Verdict verdictOf(MemoryBudget::Verdict verdict)
-{
-    switch (verdict) {
-    case MemoryBudget::Verdict::Fits:
-        return PanoramaRenderer::Plan::Verdict::Fits;
-    case MemoryBudget::Verdict::NotEnoughMemory:
-        return PanoramaRenderer::Plan::Verdict::NotEnoughMemory;
-    case MemoryBudget::Verdict::TooLarge:
-        break;
-    }
-    return PanoramaRenderer::Plan::Verdict::TooLarge;
-}
-
-} // namespace
-
 // Below full scale the photos are drawn smaller: the cameras stay at the
 // features' scale, which is then a larger share of the smaller photos.
 PanoramaRenderer::PanoramaRenderer(const Alignment &alignment, const PanoramaProjection &projection,
@@ -58,11 +41,27 @@ PanoramaRenderer::Plan PanoramaRenderer::plan() const
         plan.seamScale = seamScale;
         estimate = estimateAt(seamScale);
     }
-    plan.verdict = verdictOf(estimate.verdict);
+    plan.verdict = estimate.verdict == MemoryBudget::Verdict::TooLarge ? Plan::Verdict::TooLarge
+                                                                       : Plan::Verdict::Fits;
     plan.canvas = estimate.panoramaSize;
     plan.composeBytes = estimate.composeBytes;
+    plan.quarterTurns = projection.quarterTurns;
     plan.tile = forcedTile;
+    if (plan.tile.empty() && estimate.verdict == MemoryBudget::Verdict::Tiled) {
+        // Tiles are laid out as the tiled file's rows run: across the panorama as
+        // turned.
+        const bool across = projection.quarterTurns % 2 == 1;
+        const cv::Size tile =
+            MemoryBudget::tileFor(across ? plan.canvas.height : plan.canvas.width, memoryBudget,
+                                  workers > 0 ? workers : Compositor::defaultWorkers());
+        plan.tile = across ? cv::Size(tile.height, tile.width) : tile;
+    }
     return plan;
+}
+
+cv::Size PanoramaRenderer::Plan::output() const
+{
+    return quarterTurns % 2 == 1 ? cv::Size(canvas.height, canvas.width) : canvas;
 }
 
 // Photos left out of the panorama are not needed any more; below full scale the

@@ -20,9 +20,10 @@ class StitchProgress;
 // found and no camera estimated. The same alignment, projection and photos give
 // the same pixels every time, on any number of cores.
 //
-// Rendering first plans (the canvas, the memory it needs, the seams' scale), so
-// that a panorama too large for the machine is refused before anything is drawn;
-// a later tiled renderer can take the same plan and draw it part by part.
+// Rendering first plans (the canvas, the memory it needs, the seams' scale): a
+// panorama the cameras make too large is refused before anything is drawn, and one
+// too large for memory or for one toolkit image is drawn a tile at a time, to the
+// same pixels.
 class PanoramaRenderer
 {
 public:
@@ -31,22 +32,25 @@ public:
         enum class Verdict
         {
             Fits,
-            TooLarge,
-            NotEnoughMemory
+            TooLarge
         };
         Verdict verdict = Verdict::TooLarge;
         cv::Size canvas; // before the quarter turns
         qint64 composeBytes = 0;
         double seamScale = 1; // relative to the photos as drawn
         // Empty: the whole panorama is blended in memory at once; otherwise a tile of
-        // this size at a time, to the same pixels.
+        // this size at a time (before the quarter turns), to the same pixels.
         cv::Size tile;
+        int quarterTurns = 0;
+        // The panorama as drawn, after the quarter turns.
+        cv::Size output() const;
     };
 
     PanoramaRenderer(const Alignment &alignment, const PanoramaProjection &projection,
                      double scale = 1.0);
 
-    // Memory the composition may use; 0 means what the system has free.
+    // Memory the composition may use at once; 0 means what the system has free.
+    // Beyond it the panorama is drawn a tile at a time.
     void setMemoryBudget(qint64 bytes) { memoryBudget = bytes; }
     // Photos composed at once; 0 lets the compositor choose from the cores.
     void setWorkers(int count) { workers = count; }

@@ -71,6 +71,16 @@ QImage grayImage(const cv::Mat &mask)
 
 PhotoStitcher::PhotoStitcher(const QString &surfaceKey) : surface(surfaceKey) {}
 
+// What a failed run leaves for the caller to say.
+PhotoStitcher::Result &PhotoStitcher::failed(const StitchJob &job, Result &result)
+{
+    if (result.outcome == StitchJob::Outcome::NotEnoughDisk) {
+        result.diskBytesNeeded = job.diskBytesNeeded();
+        result.cacheFolder = job.cacheFolder();
+    }
+    return result;
+}
+
 PhotoStitcher::Result PhotoStitcher::stitch(const QVector<const QImage *> &photos)
 {
     Result result;
@@ -105,11 +115,12 @@ PhotoStitcher::Result PhotoStitcher::stitch(const QVector<const QImage *> &photo
         focals.push_back(focalLengths.value(index, 0.0));
     job.setFocalLengths(std::move(focals));
     configure(job);
+    job.setColorSpace(colours.panoramaSpace());
     cv::Mat pano;
     result.outcome = job.run(images, pano);
     result.errorText = job.errorText();
     if (result.outcome != StitchJob::Outcome::Ok)
-        return result;
+        return failed(job, result);
     const std::vector<LeftOutReason::Reason> &reasons = job.leftOutReasons();
     for (size_t k = 0; k < reasons.size() && k < order.size(); ++k)
         result.fates[order[k]] = fateOf(reasons[k]);
@@ -143,11 +154,12 @@ PhotoStitcher::Result PhotoStitcher::render(const PanoramaDocument &document, do
     }
     StitchJob job(document.projection.surface);
     configure(job);
+    job.setColorSpace(document.colourSpace);
     cv::Mat pano;
     result.outcome = job.render(images, document.alignment, document.projection, pano, scale);
     result.errorText = job.errorText();
     if (result.outcome != StitchJob::Outcome::Ok)
-        return result;
+        return failed(job, result);
     result.document = document;
     takePanorama(job, pano, document.colourSpace, result);
     if (result.outcome != StitchJob::Outcome::Ok)
@@ -174,6 +186,7 @@ PanoramaDocument PhotoStitcher::document(const Alignment &alignment,
 void PhotoStitcher::configure(StitchJob &job) const
 {
     job.setMemoryBudget(memoryBudget);
+    job.setCacheFolder(cacheFolder);
     job.setCancelFlag(cancelFlag);
     job.setStageHandler(stageHandler);
 }
@@ -181,6 +194,10 @@ void PhotoStitcher::configure(StitchJob &job) const
 void PhotoStitcher::takePanorama(const StitchJob &job, cv::Mat &pano, const QColorSpace &space,
                                  Result &result)
 {
+    if (job.tiledPanorama()) {
+        takeTiles(job, result);
+        return;
+    }
     result.panorama = QImage(pano.cols, pano.rows, QImage::Format_RGB32);
     // A panorama beyond what one toolkit image can address leaves the image null.
     if (result.panorama.isNull()) {
@@ -197,4 +214,24 @@ void PhotoStitcher::takePanorama(const StitchJob &job, cv::Mat &pano, const QCol
     result.crop = CropSearch::suggest(job.panoramaMask());
     result.cropSeconds = double(clock.nsecsElapsed()) / 1e9;
     result.mask = grayImage(job.panoramaMask());
+}
+
+// The crop is found on the reduced mask, whose filled pixels stand for filled
+// pixels only: scaled up, it holds photo pixels only too.
+void PhotoStitcher::takeTiles(const StitchJob &job, Result &result)
+{
+    result.tiledPanorama = job.tiledPanorama();
+    result.composeSeconds = job.composeSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    const QRect whole(QPoint(0, 0), result.tiledPanorama->size());
+    const int factor = job.maskReduction();
+    result.crop = CropSearch::suggest(job.panoramaMask());
+    const QRect reduced = result.crop.rect;
+    result.crop.rect = result.crop.filled
+                           ? QRect(reduced.x() * factor, reduced.y() * factor,
+                                   reduced.width() * factor, reduced.height() * factor) &
+                                 whole
+                           : whole;
+    result.cropSeconds = double(clock.nsecsElapsed()) / 1e9;
 }

@@ -47,7 +47,10 @@ public:
         // On Ok, in place of panorama, a panorama too large for memory: tiled on
         // disk in the cache folder, with its mask as alpha (see TiledImageBuilder).
         std::shared_ptr<TiledImage> tiledPanorama;
-        QImage mask; // Format_Grayscale8: 255 where a photo reached
+        QImage mask; // Format_Grayscale8: 255 where a photo reached; null when tiled
+        // On NotEnoughDisk: the room a tiled panorama needs, and where.
+        qint64 diskBytesNeeded = 0;
+        QString cacheFolder;
         CropSearch::Suggestion crop;
         QVector<Fate> fates;       // one per photo given
         QVector<int> copyOf;       // per photo: the earlier photo it copies, or -1
@@ -77,6 +80,9 @@ public:
     explicit PhotoStitcher(const QString &surfaceKey);
 
     void setMemoryBudget(qint64 bytes) { memoryBudget = bytes; }
+    // Where a panorama too large for memory is drawn by tiles and kept (usually
+    // CacheFolder::path()); without one such a panorama is refused (see StitchJob).
+    void setCacheFolder(const QString &folder) { cacheFolder = folder; }
     void setCancelFlag(const std::atomic_bool *flag) { cancelFlag = flag; }
     void setStageHandler(StitchProgress::Handler handler) { stageHandler = std::move(handler); }
     // The focal length in pixels of each photo to be given (0: unknown), from EXIF.
@@ -102,9 +108,12 @@ private:
     void configure(StitchJob &job) const;
     static void takePanorama(const StitchJob &job, cv::Mat &pano, const QColorSpace &space,
                              Result &result);
+    static void takeTiles(const StitchJob &job, Result &result);
+    static Result &failed(const StitchJob &job, Result &result);
 
     QString surface;
     qint64 memoryBudget = 0;
+    QString cacheFolder;
     const std::atomic_bool *cancelFlag = nullptr;
     StitchProgress::Handler stageHandler;
     QVector<double> focalLengths;

@@ -1,9 +1,11 @@
 #include "stitching/stitchjob.h"
 
 #include "stitching/composition/memorybudget.h"
+#include "stitching/composition/tiledsink.h"
 #include "stitching/model/panoramasurface.h"
 #include "stitching/panoramaaligner.h"
-#include "stitching/panoramarenderer.h"
+#include "tiles/cachefolder.h"
+#include "tiles/tiledimagebuilder.h"
 
 #include <QElapsedTimer>
 
@@ -235,6 +237,7 @@ StitchJob::Outcome StitchJob::runGuarded(std::vector<cv::Mat> &images, cv::Mat &
     if (outcome != Outcome::Ok) {
         pano.release();
         mask.release();
+        tiled.reset();
         if (outcome != Outcome::Cancelled && outcome != Outcome::LibraryError)
             error.clear();
     }
@@ -259,6 +262,10 @@ void StitchJob::reset()
     composeTime = 0;
     panoramaSize = cv::Size();
     composeBytes = 0;
+    tileSize = cv::Size();
+    tiled.reset();
+    reduction = 1;
+    diskNeeded = 0;
 }
 
 StitchJob::Outcome StitchJob::alignAndRender(std::vector<cv::Mat> &images, cv::Mat &pano)
@@ -357,28 +364,56 @@ StitchJob::Outcome StitchJob::renderStages(std::vector<cv::Mat> &photos, const A
     renderer.setMemoryBudget(memoryBudget);
     renderer.setWorkers(composeWorkers);
     renderer.setSplitAtTheBack(splitAtTheBack);
+    renderer.setTileSize(forcedTile);
     const PanoramaRenderer::Plan plan = renderer.plan();
-    panoramaSize = drawnWith.quarterTurns % 2 == 1 ? cv::Size(plan.canvas.height, plan.canvas.width)
-                                                   : plan.canvas;
+    panoramaSize = plan.output();
     composeBytes = plan.composeBytes;
-    switch (plan.verdict) {
-    case PanoramaRenderer::Plan::Verdict::Fits:
-        break;
-    case PanoramaRenderer::Plan::Verdict::NotEnoughMemory:
-        return Outcome::NotEnoughMemory;
-    case PanoramaRenderer::Plan::Verdict::TooLarge:
+    tileSize = plan.tile;
+    if (plan.verdict == PanoramaRenderer::Plan::Verdict::TooLarge)
         return Outcome::TooLarge;
+    // A panorama drawn by tiles goes into a tiled file: refused up front, with
+    // nothing written, where the caller keeps no such files or the cache folder has
+    // no room for it.
+    if (!plan.tile.empty() && cacheFolderPath.isEmpty())
+        return Outcome::NotEnoughMemory;
+    if (!plan.tile.empty()) {
+        diskNeeded =
+            TiledImageBuilder::estimatedPeakBytes(QSize(panoramaSize.width, panoramaSize.height));
+        const qint64 free = CacheFolder::freeBytes(cacheFolderPath);
+        if (free >= 0 && free < diskNeeded)
+            return Outcome::NotEnoughDisk;
     }
     if (estimateOnly)
         return Outcome::Ok;
     releaseFreeMemory();
     QElapsedTimer clock;
     clock.start();
+    if (!plan.tile.empty())
+        return renderTiles(renderer, plan, photos, clock);
     renderer.render(photos, plan, pano, mask, progress);
     composeTime = seconds(clock);
     if (pano.empty() || pano.type() != CV_8UC3) {
         error = QStringLiteral("The stitcher returned no panorama.");
         return Outcome::LibraryError;
     }
+    return Outcome::Ok;
+}
+
+// The tiled file is finished with its reduced levels before the job ends; a file
+// that could not be written (a disk that filled up meanwhile) is gone again.
+StitchJob::Outcome StitchJob::renderTiles(const PanoramaRenderer &renderer,
+                                          const PanoramaRenderer::Plan &plan,
+                                          std::vector<cv::Mat> &photos, const QElapsedTimer &clock)
+{
+    TiledSink sink(cacheFolderPath, colourSpace);
+    const bool written = renderer.render(photos, plan, sink, progress);
+    progress.checkpoint();
+    if (written)
+        tiled = sink.finish();
+    composeTime = seconds(clock);
+    if (!tiled)
+        return Outcome::NotEnoughDisk;
+    mask = sink.reducedMask();
+    reduction = sink.reduction();
     return Outcome::Ok;
 }

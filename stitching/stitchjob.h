@@ -3,17 +3,23 @@
 
 #include "stitching/model/alignment.h"
 #include "stitching/model/panoramaprojection.h"
+#include "stitching/panoramarenderer.h"
 #include "stitching/registration/finderpolicy.h"
 #include "stitching/registration/leftoutreason.h"
 #include "stitching/stitchprogress.h"
 
+#include <QColorSpace>
 #include <QString>
 
 #include <opencv2/core.hpp>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class QElapsedTimer;
+class TiledImage;
 
 // One panorama stitch on already converted images, without any widget: the
 // worker thread of the window runs it, and so do the batch mode and the benchmark.
@@ -21,12 +27,13 @@
 // A stitch aligns the photos (PanoramaAligner: features, matching with a geometric
 // check, cameras and lens, levelling, exposure gains) and renders the alignment
 // (PanoramaRenderer: a check of the size and memory the panorama needs, seams,
-// exposure compensation and multi-band blending), driven one unit of work at a
-// time (a photo, a pair, a seam) so that the job reports where it is and can stop
-// between any two of them. The alignment and the projection it was drawn with are
-// kept, and render() draws them again, with another surface or orientation, without
-// registering anew. Registration runs at 1.3 MP, seams at 0.1 MP, composition at
-// the photos' own resolution.
+// exposure compensation and multi-band blending, in memory, or a tile at a time
+// into a tiled file in the cache folder for a panorama too large for memory),
+// driven one unit of work at a time (a photo, a pair, a seam) so that the job
+// reports where it is and can stop between any two of them. The alignment and the
+// projection it was drawn with are kept, and render() draws them again, with
+// another surface or orientation, without registering anew. Registration runs at
+// 1.3 MP, seams at 0.1 MP, composition at the photos' own resolution.
 class StitchJob
 {
 public:
@@ -35,6 +42,7 @@ public:
         Ok,
         NeedMoreImages,
         NotEnoughMemory,
+        NotEnoughDisk, // for a panorama drawn into a tiled file: see diskBytesNeeded()
         TooLarge,
         LibraryError,
         Cancelled
@@ -78,8 +86,18 @@ public:
     void setComposeWorkers(int count) { composeWorkers = count; }
     // See Compositor::setSplitAtTheBack (benchmarks).
     void setSplitAtTheBack(bool split) { splitAtTheBack = split; }
-    // Memory the composition may use; 0 (the default) means what the system has free.
+    // Memory the composition may use at once; 0 (the default) means what the system
+    // has free. A panorama beyond it is drawn a tile at a time into a tiled file in
+    // the cache folder, or refused (NotEnoughMemory) by a job that has none.
     void setMemoryBudget(qint64 bytes) { memoryBudget = bytes; }
+    // Where a panorama drawn by tiles is kept (usually CacheFolder::path(); none by
+    // default, for callers that cannot show or save one), and the colour space its
+    // file carries.
+    void setCacheFolder(const QString &folder) { cacheFolderPath = folder; }
+    QString cacheFolder() const { return cacheFolderPath; }
+    void setColorSpace(const QColorSpace &space) { colourSpace = space; }
+    // Draws by tiles of this size whatever the memory (tests, benchmarks).
+    void setTileSize(cv::Size tile) { forcedTile = tile; }
     // The focal length in pixels of each image given to run() (0: unknown), as the
     // photos' EXIF states it; the camera estimate starts from these.
     void setFocalLengths(std::vector<double> pixels) { focalLengths = std::move(pixels); }
@@ -87,7 +105,8 @@ public:
     void setEstimateOnly(bool only) { estimateOnly = only; }
 
     // images: CV_8UC3 BGR; empty matrices are skipped. The vector is emptied during
-    // the run to give memory back early. pano receives a CV_8UC3 panorama on Ok.
+    // the run to give memory back early. pano receives a CV_8UC3 panorama on Ok,
+    // unless it was drawn by tiles: then tiledPanorama() holds it.
     Outcome run(std::vector<cv::Mat> &images, cv::Mat &pano);
     // Draws an alignment (indices into images) with a projection at a scale of the
     // photos' resolution, without registering: only the seam and blending stages
@@ -109,8 +128,17 @@ public:
     // drawn with: the surface, levelled, with the quarter turns that show it upright.
     const Alignment &alignment() const { return aligned; }
     PanoramaProjection projection() const { return drawnWith; }
-    // CV_8U, the panorama's size: 255 where a photo reached, 0 elsewhere.
+    // CV_8U, the panorama's size: 255 where a photo reached, 0 elsewhere. For a
+    // panorama drawn by tiles, reduced by maskReduction() each way: 255 where every
+    // pixel it stands for was reached.
     const cv::Mat &panoramaMask() const { return mask; }
+    int maskReduction() const { return reduction; }
+    // On Ok, a panorama drawn by tiles: its tiled file in the cache folder.
+    const std::shared_ptr<TiledImage> &tiledPanorama() const { return tiled; }
+    // The tile a run drew by (empty: all at once), and the room its tiled file
+    // needs in the cache folder.
+    cv::Size tiledBy() const { return tileSize; }
+    qint64 diskBytesNeeded() const { return diskNeeded; }
     Finder finderUsed() const { return usedFinder; }
     const std::vector<Attempt> &attempts() const { return tried; }
     double featuresSeconds() const;
@@ -132,6 +160,8 @@ private:
     Outcome alignAndRender(std::vector<cv::Mat> &images, cv::Mat &pano);
     Outcome renderStages(std::vector<cv::Mat> &photos, const Alignment &alignment, double scale,
                          cv::Mat &pano);
+    Outcome renderTiles(const PanoramaRenderer &renderer, const PanoramaRenderer::Plan &plan,
+                        std::vector<cv::Mat> &photos, const QElapsedTimer &clock);
     std::vector<FinderPolicy::Finder> forcedFinders() const;
     void explainLeftOut(const Alignment &best, const std::vector<LeftOutReason::Reason> &registered,
                         const std::vector<int> &origin, size_t given);
@@ -144,6 +174,9 @@ private:
     int composeWorkers = 0;
     bool splitAtTheBack = true;
     qint64 memoryBudget = 0;
+    QString cacheFolderPath;
+    QColorSpace colourSpace;
+    cv::Size forcedTile;
     bool estimateOnly = false;
     std::vector<double> focalLengths;
     const std::atomic_bool *cancelFlag = nullptr;
@@ -163,6 +196,10 @@ private:
     double composeTime = 0;
     cv::Size panoramaSize;
     qint64 composeBytes = 0;
+    cv::Size tileSize;
+    std::shared_ptr<TiledImage> tiled;
+    int reduction = 1;
+    qint64 diskNeeded = 0;
 };
 
 #endif // LUMIVANE_STITCHJOB_H

@@ -2,6 +2,7 @@
 // ends, and composition a tile at a time, which gives the panorama composition of
 // the whole gives, to the pixel.
 
+#include "filesystemfaults.h"
 #include "photos/imageconversion.h"
 #include "realsets.h"
 #include "stitching/composition/matsink.h"
@@ -9,7 +10,9 @@
 #include "stitching/model/surfacewarp.h"
 #include "stitching/panoramarenderer.h"
 #include "stitching/photostitcher.h"
+#include "tiles/tiledimagereader.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <opencv2/imgproc.hpp>
@@ -67,6 +70,8 @@ private slots:
     void photosAcrossTheBackAreDrawnAsTwoEnds();
     void tilesGiveTheWholePanorama_data();
     void tilesGiveTheWholePanorama();
+    void stitchBeyondTheMemoryBudgetGoesToDisk();
+    void cacheFolderWithoutRoomWritesNothing();
 };
 
 // A 360-degree set has photos across the back. Drawn as their two ends they leave
@@ -160,6 +165,58 @@ void TestComposition::tilesGiveTheWholePanorama()
     QCOMPARE(sink.pano.size(), expected.size());
     QVERIFY(same(sink.mask, expectedMask));
     QVERIFY(same(sink.pano, expected));
+}
+
+// A budget far below what composing the panorama at once takes: the stitch draws it
+// by tiles into a tiled file in the cache folder, and it is the same panorama, with
+// the same mask and crop, as the stitch without a budget.
+void TestComposition::stitchBeyondTheMemoryBudgetGoesToDisk()
+{
+    const RealSet photos = RealSet::load("hill");
+    const PhotoStitcher::Result expected = PhotoStitcher("spherical").stitch(photos.pointers);
+    QVERIFY(expected.outcome == StitchJob::Outcome::Ok);
+    QTemporaryDir cache;
+    PhotoStitcher stitcher("spherical");
+    stitcher.setMemoryBudget(1 << 20);
+    stitcher.setCacheFolder(cache.path());
+    const PhotoStitcher::Result result = stitcher.stitch(photos.pointers);
+
+    QVERIFY(result.outcome == StitchJob::Outcome::Ok);
+    QVERIFY(result.panorama.isNull());
+    QVERIFY(result.tiledPanorama);
+    QVERIFY(result.tiledPanorama->fileName().startsWith(cache.path()));
+    QCOMPARE(result.tiledPanorama->size(), expected.panorama.size());
+    TiledImageReader reader(result.tiledPanorama);
+    QImage mask;
+    const QImage pixels = reader.read(0, expected.panorama.rect(), &mask);
+    QCOMPARE(pixels.convertToFormat(QImage::Format_RGB32),
+             expected.panorama.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(mask.convertToFormat(QImage::Format_Grayscale8), expected.mask);
+    QCOMPARE(result.crop.rect, expected.crop.rect);
+    QCOMPARE(result.crop.filled, expected.crop.filled);
+}
+
+// Where the cache folder has no room for the tiled file, the stitch says how much
+// it needs and where, before anything is written.
+void TestComposition::cacheFolderWithoutRoomWritesNothing()
+{
+    QTemporaryDir base;
+    const QString folder = base.filePath("cache");
+    TinyDisk disk(folder, "96k");
+    if (!disk.ok())
+        QSKIP("mounting a small file system needs root");
+    const RealSet photos = RealSet::load("hill");
+    PhotoStitcher stitcher("spherical");
+    stitcher.setMemoryBudget(1 << 20);
+    stitcher.setCacheFolder(folder);
+    const PhotoStitcher::Result result = stitcher.stitch(photos.pointers);
+
+    QVERIFY(result.outcome == StitchJob::Outcome::NotEnoughDisk);
+    QVERIFY(!result.tiledPanorama);
+    QVERIFY(result.panorama.isNull());
+    QVERIFY(result.diskBytesNeeded > 96 * 1024);
+    QCOMPARE(result.cacheFolder, folder);
+    QVERIFY(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestComposition)

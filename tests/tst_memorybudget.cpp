@@ -63,7 +63,7 @@ void TestMemoryBudget::verdicts_data()
     const qint64 tiny = 1024;
     using V = MemoryBudget::Verdict;
     QTest::newRow("plane, neighbours") << "plane" << 30.0 << 0.0 << plenty << V::Fits;
-    QTest::newRow("plane, no memory") << "plane" << 30.0 << 0.0 << tiny << V::NotEnoughMemory;
+    QTest::newRow("plane, no memory") << "plane" << 30.0 << 0.0 << tiny << V::Tiled;
     // The edge of the turned photo is 84 degrees off the centre: wide but finite.
     QTest::newRow("plane, wide") << "plane" << 50.0 << 0.0 << plenty << V::Fits;
     // The same photos through a strong barrel lens see past 90 degrees.
@@ -73,7 +73,7 @@ void TestMemoryBudget::verdicts_data()
     QTest::newRow("plane, behind, no memory") << "plane" << 150.0 << 0.0 << tiny << V::TooLarge;
     QTest::newRow("sphere, behind") << "spherical" << 150.0 << 0.0 << plenty << V::Fits;
     QTest::newRow("cylinder, behind") << "cylindrical" << 150.0 << -0.05 << plenty << V::Fits;
-    QTest::newRow("sphere, no memory") << "spherical" << 30.0 << 0.0 << tiny << V::NotEnoughMemory;
+    QTest::newRow("sphere, no memory") << "spherical" << 30.0 << 0.0 << tiny << V::Tiled;
 }
 
 // The verdict, and for a pinhole camera the rectangle the library's own warper

@@ -485,6 +485,10 @@
         <translation>Zusammenfügen nicht möglich, nicht genügend Arbeitsspeicher für ein so großes Panorama.</translation>
     </message>
     <message>
+        <source>Cannot stitch, not enough free disk space for a panorama this large: it needs %1 in %2.</source>
+        <translation>Zusammenfügen nicht möglich, nicht genügend freier Speicherplatz für ein so großes Panorama: Es braucht %1 in %2.</translation>
+    </message>
+    <message>
         <source>Cannot stitch, the panorama is too large.</source>
         <translation>Zusammenfügen nicht möglich, das Panorama ist zu groß.</translation>
     </message>

@@ -482,6 +482,10 @@
         <translation>メモリが足りないため、この大きさのパノラマは合成できません</translation>
     </message>
     <message>
+        <source>Cannot stitch, not enough free disk space for a panorama this large: it needs %1 in %2.</source>
+        <translation>ディスクの空き容量が足りないため、この大きさのパノラマは合成できません。%2 に %1 必要です。</translation>
+    </message>
+    <message>
         <source>Cannot stitch, the panorama is too large.</source>
         <translation>パノラマが大きすぎるため合成できません</translation>
     </message>

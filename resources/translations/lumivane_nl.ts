@@ -469,6 +469,10 @@
         <translation>Kan niet samenvoegen, niet genoeg geheugen voor zo&apos;n groot panorama.</translation>
     </message>
     <message>
+        <source>Cannot stitch, not enough free disk space for a panorama this large: it needs %1 in %2.</source>
+        <translation>Kan niet samenvoegen, niet genoeg vrije schijfruimte voor zo&apos;n groot panorama: het heeft %1 nodig in %2.</translation>
+    </message>
+    <message>
         <source>Cannot stitch, the panorama is too large.</source>
         <translation>Kan niet samenvoegen, het panorama is te groot.</translation>
     </message>

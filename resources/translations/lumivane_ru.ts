@@ -488,6 +488,10 @@
         <translation>Невозможно склеить: недостаточно памяти для такой большой панорамы.</translation>
     </message>
     <message>
+        <source>Cannot stitch, not enough free disk space for a panorama this large: it needs %1 in %2.</source>
+        <translation>Невозможно склеить: недостаточно свободного места на диске для такой большой панорамы: нужно %1 в %2.</translation>
+    </message>
+    <message>
         <source>Cannot stitch, the panorama is too large.</source>
         <translation>Невозможно склеить: панорама слишком большая.</translation>
     </message>

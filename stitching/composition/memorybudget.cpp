@@ -33,6 +33,22 @@ constexpr qint64 kBytesPerSeamPixel = 16;
 constexpr qint64 kBytesPerGraphCutPixel = 340;
 constexpr qint64 kBytesPerPanoramaPixel = 24;
 constexpr qint64 kBytesPerWarpedPixel = 24;
+// Composition by tiles, per pixel of a tile with its margins: the tile's pyramid of
+// 16-bit sums and float weights (10 bytes, a third more over the levels), and for
+// each photo being built the part of it warped (3 bytes and its mask), its 16-bit
+// copy and the border copy (12), its bands and weights (13); per pixel of a row of
+// tiles, the tiled file's RGBA rows.
+constexpr qint64 kBytesPerTilePixel = 14;
+constexpr qint64 kBytesPerWindowPixel = 30;
+constexpr qint64 kBytesPerOpenRowPixel = 4;
+// Margins a tile's pyramid and the photos' windows reach beyond the tile.
+constexpr int kTileMargin = 256;
+constexpr int kTileStep = 256;
+
+int stepsWithin(qint64 value, int low, int high)
+{
+    return int(std::clamp<qint64>(value / kTileStep * kTileStep, low, high));
+}
 
 // Whether some of the photo looks along or behind the plane it would be projected
 // onto: such a photo has no finite place on a plane panorama, and the library's
@@ -111,7 +127,7 @@ MemoryBudget::Estimate MemoryBudget::estimate(const QString &surface,
     }
     const qint64 width = right - left;
     const qint64 height = bottom - top;
-    if (width >= maxSide || height >= maxSide || 4 * width * height > INT_MAX)
+    if (width >= maxTiledSide || height >= maxTiledSide)
         return result;
     result.panoramaSize = cv::Size(static_cast<int>(width), static_cast<int>(height));
     const auto largestSeam = qint64(double(largestWarped) * seamScale * seamScale);
@@ -120,9 +136,23 @@ MemoryBudget::Estimate MemoryBudget::estimate(const QString &surface,
                      largestWarped * kBytesPerWarpedPixel * Compositor::defaultWorkers(),
                  qint64(seamPixels) * kBytesPerSeamPixel + largestSeam * kBytesPerGraphCutPixel);
     const qint64 limit = budget > 0 ? budget : availableMemory();
+    const bool oneImage = width < maxSide && height < maxSide && 4 * width * height <= INT_MAX;
     result.verdict =
-        limit > 0 && result.composeBytes > limit ? Verdict::NotEnoughMemory : Verdict::Fits;
+        oneImage && (limit <= 0 || result.composeBytes <= limit) ? Verdict::Fits : Verdict::Tiled;
     return result;
+}
+
+// A third of the working set for the tiled file's open rows, half for the tile's
+// pyramid and the photos in it.
+cv::Size MemoryBudget::tileFor(int rowWidth, qint64 budget, int workers)
+{
+    const qint64 limit = budget > 0 ? std::min(budget, tiledWorkingSet) : tiledWorkingSet;
+    const int height =
+        stepsWithin(limit / 3 / (kBytesPerOpenRowPixel * std::max(1, rowWidth)), kTileStep, 2048);
+    const qint64 perPixel = kBytesPerTilePixel + kBytesPerWindowPixel * std::max(1, workers);
+    const int width =
+        stepsWithin(limit / 2 / (perPixel * (height + kTileMargin)) - kTileMargin, kTileStep, 8192);
+    return {width, height};
 }
 
 qint64 MemoryBudget::availableMemory()
