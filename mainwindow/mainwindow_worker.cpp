@@ -6,6 +6,7 @@
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/stitchclock.h"
 #include "stitching/stitcherthread.h"
+#include "tiles/cachefolder.h"
 #include "view/recttracker.h"
 
 #include <QDir>
@@ -42,6 +43,9 @@ void MainWindow::startWorker(const QString &text)
 void MainWindow::prepareStitcher(PhotoStitcher &stitcher)
 {
     stitcher.setMemoryBudget(memoryBudget);
+    // A panorama too large for memory is drawn into a tiled file there, and the
+    // viewer shows it from its tiles.
+    stitcher.setCacheFolder(CacheFolder::path());
     stitcher.setCancelFlag(&stitchCancel);
     // Emitted on the worker, so the busy dialog hears of it through queued calls; of
     // the millions of pairs of a large set, a thousandth at a time.

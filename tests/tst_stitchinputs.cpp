@@ -1,18 +1,23 @@
 // Awkward sets through the real Stitch command: too few photos, duplicates, photos
 // that do not overlap, tiny ones, very different sizes, a panorama too large for
-// the library or the toolkit, and one beyond the memory budget. Each ends in a
-// panorama or a clear message, and the same window then stitches a good set.
+// the library, and one beyond the memory budget, drawn by tiles or refused for want
+// of disk space. Each ends in a panorama or a clear message, and the same window
+// then stitches a good set.
 
+#include "filesystemfaults.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindowtester.h"
 #include "modaldriver.h"
 #include "shell/startup.h"
 #include "stitchrunner.h"
+#include "tiles/cachefolder.h"
+#include "tiles/tiledimage.h"
 
 #include <QDir>
 #include <QDropEvent>
 #include <QListWidget>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,8 +31,6 @@ const QString kNotEnoughKeyPoints = QStringLiteral("Cannot stitch, not enough ke
 const QString kTooLarge = QStringLiteral("Cannot stitch, the panorama is too large.");
 const QString kCopies = QStringLiteral(
     "Cannot stitch, the photos are copies of one another: a panorama needs two different photos.");
-const QString kNoMemory =
-    QStringLiteral("Cannot stitch, not enough memory for a panorama this large.");
 
 QString sharedPhoto(const QString &set, const QString &name)
 {
@@ -104,6 +107,7 @@ private slots:
     void awkwardSets_data();
     void awkwardSets();
     void beyondTheMemoryBudget();
+    void beyondTheMemoryBudgetWithoutDisk();
     void smallFirstPhotoDoesNotSetTheScale();
 
 private:
@@ -232,15 +236,13 @@ void TestStitchInputs::awkwardSets_data()
 
     // Views 45 degrees apart with a 90-degree field of view: the outer corners lie
     // about 90 degrees from the middle, where a plane runs off to infinity. What
-    // the estimated cameras make of that is either beyond what the library can
-    // remap or a panorama of many gigabytes; the test budget turns the latter into
-    // a refusal too, so nothing here ever tries to compose it.
+    // the estimated cameras make of that is beyond what the library can remap or
+    // past the horizon, and refused before anything is composed.
     const QImage tunnel(QString(LUMIVANE_DATA_DIR) + "/equirect/panolens_tunnel/tunnel.jpg");
     Sources wide;
     for (double yaw : {-45.0, 0.0, 45.0})
         wide << made(viewOf(tunnel, yaw, 90, QSize(480, 360)));
-    QTest::newRow("the edge of a plane")
-        << wide << "plane" << 0 << QStringList{kTooLarge, kNoMemory};
+    QTest::newRow("the edge of a plane") << wide << "plane" << 0 << QStringList{kTooLarge};
     QTest::newRow("the same views on a cylinder") << wide << "cylindrical" << 700 << QStringList();
 }
 
@@ -285,23 +287,62 @@ void TestStitchInputs::awkwardSets()
     nextStitchWorks();
 }
 
-// The composition of a panorama is refused before the library allocates it when
-// the cameras say it would need more memory than there is, and the user is told.
+// A panorama beyond the memory budget is drawn a tile at a time into a tiled file
+// in the cache folder, and the viewer shows it from its tiles: no message, and
+// Save As takes it.
 void TestStitchInputs::beyondTheMemoryBudget()
 {
     MainWindowTester t(window);
     fill({photo("pier", "1.jpg"), photo("pier", "2.jpg"), photo("pier", "3.jpg")});
-    // A panorama of about 1100 x 400 needs well over 8 MB to compose.
+    // A panorama of about 1100 x 400 needs well over 8 MB to compose at once.
+    t.memoryBudget() = 8 << 20;
+
+    const StitchRunner::Outcome outcome = StitchRunner(window).run();
+
+    t.memoryBudget() = 0;
+    QVERIFY(outcome.finished);
+    QVERIFY2(outcome.messages.isEmpty(), qPrintable(outcome.messages.join('\n')));
+    QVERIFY(!t.imageViewer()->image());
+    const TiledPanorama &shown = t.imageViewer()->tiledPanorama();
+    QVERIFY(!shown.isNull());
+    QVERIFY(shown.rect().width() > 1000);
+    QVERIFY(shown.image()->fileName().startsWith(CacheFolder::path()));
+    QVERIFY(t.saveAsAct()->isEnabled());
+    nextStitchWorks();
+}
+
+// Where the cache folder has no room for the tiled file, the stitch says how much
+// it needs and where, and what was shown before stays.
+void TestStitchInputs::beyondTheMemoryBudgetWithoutDisk()
+{
+    MainWindowTester t(window);
+    QTemporaryDir cache;
+    const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    TinyDisk disk(CacheFolder::path(), "96k");
+    if (!disk.ok()) {
+        qputenv("XDG_CACHE_HOME", oldCache);
+        QSKIP("mounting a small file system needs root");
+    }
+    fill({photo("pier", "1.jpg"), photo("pier", "2.jpg"), photo("pier", "3.jpg")});
     t.memoryBudget() = 8 << 20;
     QImage *before = t.imageViewer()->image();
 
     const StitchRunner::Outcome outcome = StitchRunner(window).run();
 
     t.memoryBudget() = 0;
+    qputenv("XDG_CACHE_HOME", oldCache);
     QVERIFY(outcome.finished);
     QVERIFY(!outcome.result);
-    QCOMPARE(outcome.messages, QStringList{kNoMemory});
+    QCOMPARE(outcome.messages.size(), 1);
+    const QRegularExpression text(
+        "Cannot stitch, not enough free disk space for a panorama this large: it needs "
+        "[0-9.]+ (KiB|MiB) in (.*)\\.");
+    const QRegularExpressionMatch match = text.match(outcome.messages.first());
+    QVERIFY2(match.hasMatch(), qPrintable(outcome.messages.first()));
+    QVERIFY(match.captured(2).startsWith(cache.path()));
     QCOMPARE(t.imageViewer()->image(), before);
+    QVERIFY(t.imageViewer()->tiledPanorama().isNull());
     nextStitchWorks();
 }
 
