@@ -1,12 +1,15 @@
 // Starts the real main window as the program does, optionally stitches a folder
 // of photos through the Stitch command, and saves a picture of the screen.
 //
-// usage: lumivane-screenshot [--list-width=N] [--adjust=SURFACE[,N] | --straighten=DEGREES]
-//        OUT.png [PHOTO_FOLDER [SURFACE_INDEX]]
+// usage: lumivane-screenshot [--list-width=N] [--memory-budget=MIB [--normal-size]]
+//        [--adjust=SURFACE[,N] | --straighten=DEGREES] OUT.png [PHOTO_FOLDER [SURFACE_INDEX]]
 //        lumivane-screenshot [--list-width=N] --folder[=end|grouping] [--stitch-all=OUTDIR] OUT.png
 //        FOLDER
 //
 // --list-width widens the image list's dock as a user dragging its edge would.
+// --memory-budget gives the stitch that much memory to compose in, as a machine
+// with little free memory would: a larger panorama is composed by tiles and shown
+// from its tiled file. --normal-size then shows it at 100 % in the middle.
 // --adjust opens Adjust Panorama after the stitch and picks that surface in it;
 // SURFACE,N also turns it N quarters clockwise (negative: anticlockwise).
 // --straighten tilts the stitched panorama by rolling it that many degrees (Apply),
@@ -32,6 +35,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTranslator>
 
@@ -215,6 +219,12 @@ int main(int argc, char *argv[])
     int listWidth = 0;
     if (args.size() > 1 && args.at(1).startsWith(QStringLiteral("--list-width=")))
         listWidth = args.takeAt(1).section('=', 1).toInt();
+    qint64 memoryBudget = 0;
+    if (args.size() > 1 && args.at(1).startsWith(QStringLiteral("--memory-budget=")))
+        memoryBudget = args.takeAt(1).section('=', 1).toLongLong() << 20;
+    const bool normalSize = args.size() > 1 && args.at(1) == QStringLiteral("--normal-size");
+    if (normalSize)
+        args.removeAt(1);
     QString adjustSurface;
     if (args.size() > 1 && args.at(1).startsWith(QStringLiteral("--adjust=")))
         adjustSurface = args.takeAt(1).section('=', 1);
@@ -230,7 +240,8 @@ int main(int argc, char *argv[])
         stitchAllFolder = args.takeAt(1).section('=', 1);
     if (args.size() < 2) {
         std::fprintf(stderr,
-                     "usage: %s [--list-width=N] [--adjust=SURFACE | --straighten=DEGREES] "
+                     "usage: %s [--list-width=N] [--memory-budget=MIB [--normal-size]] "
+                     "[--adjust=SURFACE | --straighten=DEGREES] "
                      "OUT.png [PHOTO_FOLDER [SURFACE_INDEX]]\n"
                      "       %s [--list-width=N] --folder[=end|grouping] [--stitch-all=OUTDIR] "
                      "OUT.png FOLDER\n",
@@ -244,6 +255,7 @@ int main(int argc, char *argv[])
     window->showNormal();
     window->resize(1440, 900);
     MainWindowTester t(window);
+    t.memoryBudget() = memoryBudget;
     if (listWidth > 0) {
         auto *dock = window->findChild<QDockWidget *>();
         window->resizeDocks({dock}, {listWidth}, Qt::Horizontal);
@@ -275,7 +287,14 @@ int main(int argc, char *argv[])
     acceptStitcherDialog(t.stitcherDlg(), args.size() > 3 ? args.at(3).toInt() : -1);
     QObject::connect(
         t.stitcherThread(), &QThread::finished, window,
-        [out, adjustSurface, tilt, window] {
+        [out, adjustSurface, tilt, normalSize, window] {
+            if (normalSize) {
+                MainWindowTester tester(window);
+                tester.normalSizeAct()->trigger();
+                for (QScrollBar *bar : {tester.scrollArea()->horizontalScrollBar(),
+                                        tester.scrollArea()->verticalScrollBar()})
+                    bar->setValue(bar->maximum() / 2);
+            }
             if (tilt != 0) {
                 // Once only: the Apply inside runs on the same worker.
                 static bool started = false;
