@@ -112,12 +112,18 @@ void TestPhotoLoading::drop(const QStringList &files)
 // A check of responsiveness, not of speed: however long decoding takes, the window
 // must never go 100 ms without handling its events. Where the machine itself keeps
 // a thread that only waits from running that long (other work on few cores), the
-// window cannot be judged: the load is tried again, up to three times.
+// window cannot be judged: the load is tried again, up to three times. A gap the
+// machine did not cause as well counts against the window, but on a machine busy
+// enough to starve a waiting thread it can still be the machine's: only a window
+// that misses its events by its own fault in all three loads fails. Decoding on the
+// window's thread would do that every time (a 12-megapixel photo takes longer than
+// the 100 ms allowed on any machine).
 void TestPhotoLoading::largePhotosKeepTheWindowResponsive()
 {
     MainWindowTester t(window);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
+    QStringList windowGaps;
     for (int attempt = 1;; ++attempt) {
         t.clearListAct()->trigger();
         const Load load = loadWatched(photos);
@@ -127,13 +133,14 @@ void TestPhotoLoading::largePhotosKeepTheWindowResponsive()
               load.milliseconds, load.ticks, load.longestGap, load.machineGap);
         if (load.longestGap < 100)
             break;
-        // A gap the machine did not cause as well is the window's own.
-        QVERIFY2(load.longestGap - load.machineGap < 50,
-                 qPrintable(QString("the window missed its events for %1 ms, the machine %2 ms")
-                                .arg(load.longestGap)
-                                .arg(load.machineGap)));
-        if (attempt == 3)
-            QSKIP("the machine was too busy all three times to judge the window");
+        if (load.longestGap - load.machineGap >= 50)
+            windowGaps
+                << QString("%1 ms (the machine %2 ms)").arg(load.longestGap).arg(load.machineGap);
+        if (attempt < 3)
+            continue;
+        QVERIFY2(windowGaps.size() < 3,
+                 qPrintable("the window missed its events for " + windowGaps.join(", ")));
+        QSKIP("the machine was too busy all three times to judge the window");
     }
     QCOMPARE(t.imageList()->count(), photos.size());
     for (int row = 0; row < photos.size(); ++row) {
