@@ -8,6 +8,7 @@
 #include "photos/photometadata.h"
 #include "stitching/composition/cropsearch.h"
 #include "stitching/stitchjob.h"
+#include "tiles/tiledimage.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -241,6 +242,10 @@ int main(int argc, char *argv[])
     parser.addOption({"no-exif-focal", "Let the library estimate every focal length."});
     parser.addOption({"trace", "Print each progress value with time and resident size."});
     parser.addOption({"max-side", "Scale photos down to this longest side first.", "pixels", "0"});
+    parser.addOption({"memory-budget",
+                      "Memory composition may use at once; beyond it, by tiles (0: what is free).",
+                      "MiB", "0"});
+    parser.addOption({"cache", "Folder for a panorama composed by tiles (none: refused).", "dir"});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -276,6 +281,8 @@ int main(int argc, char *argv[])
     job.setEstimateOnly(parser.isSet("estimate-only"));
     job.setSecondLook(!parser.isSet("no-second-look"));
     job.setSplitAtTheBack(!parser.isSet("whole-at-the-back"));
+    job.setMemoryBudget(parser.value("memory-budget").toLongLong() << 20);
+    job.setCacheFolder(parser.value("cache"));
     QElapsedTimer runClock;
     runClock.start();
     if (parser.isSet("trace")) {
@@ -317,6 +324,19 @@ int main(int argc, char *argv[])
             matToQImage(pano, result);
             result.save(parser.value("save"));
         }
+    }
+    if (const std::shared_ptr<TiledImage> &tiled = job.tiledPanorama()) {
+        QElapsedTimer cropClock;
+        cropClock.start();
+        CropSearch::suggest(job.panoramaMask());
+        timings.crop = secondsSince(cropClock);
+        out << QString("TILED size=%1x%2 tile=%3x%4 file_mb=%5 disk_needed_mb=%6\n")
+                   .arg(tiled->width())
+                   .arg(tiled->height())
+                   .arg(job.tiledBy().width)
+                   .arg(job.tiledBy().height)
+                   .arg(double(tiled->fileBytes()) / 1048576.0, 0, 'f', 0)
+                   .arg(double(job.diskBytesNeeded()) / 1048576.0, 0, 'f', 0);
     }
     printReport(out, folder, job, outcome, pano, timings, loaded, stages);
     return 0;
