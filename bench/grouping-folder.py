@@ -284,14 +284,23 @@ def make_padded(out, rows, count, megapixels, jobs):
         if copy % 2 == 1:
             args += ["-flop"]
         run(*(args + ["-quality", str(90 - 3 * copy), target]))
-        run("exiftool", "-q", "-overwrite_original", "-TagsFromFile", source, "-all:all",
-            "-ThumbnailImage=", "-Orientation=", target)
-        if copy:
-            run("exiftool", "-q", "-overwrite_original",
-                "-AllDates+=%d:0:0" % (3 * copy), target)
 
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
         list(pool.map(one, work))
+    # Every photo's tags in one exiftool run: starting exiftool once or twice a
+    # photo took longer than encoding the photos.
+    args = []
+    for source, target, copy in work:
+        args += ["-TagsFromFile", source, "-all:all", "-ThumbnailImage=", "-Orientation=",
+                 target, "-execute"]
+        if copy:
+            args += ["-AllDates+=%d:0:0" % (3 * copy), target, "-execute"]
+    args.pop()  # no empty command after the last
+    argfile = os.path.join(out, "padded-tags.args")
+    with open(argfile, "w") as f:
+        f.write("\n".join(args) + "\n")
+    run("exiftool", "-@", argfile, "-common_args", "-q", "-overwrite_original")
+    os.remove(argfile)
     write_truth(folder, truth)
 
 
