@@ -330,5 +330,9 @@ int main(int argc, char *argv[])
     // Stitch can run once every photo is in.
     QObject::connect(t.imageLoader(), &ImageLoader::finished, t.stitchAct(), &QAction::trigger,
                      Qt::QueuedConnection);
-    return app.exec();
+    const int code = app.exec();
+    // As when the window is closed: a panorama composed by tiles takes its files
+    // in the cache folder with it.
+    delete window;
+    return code;
 }
