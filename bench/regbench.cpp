@@ -71,6 +71,9 @@ struct Options
     bool libraryMatcher = false;
     bool allPairs = false;
     bool parallel = true;
+    // Joined: the largest group of accepted pairs, without cameras (the library's
+    // bundle adjustment holds a dense Jacobian: out of reach for hundreds of photos).
+    bool noEstimate = false;
     QString plan; // finders to try in order, "policy" for the finder policy's plan
     bool pairLog = false;
     unsigned shuffle = 0;
@@ -93,9 +96,16 @@ struct Photo
 std::vector<Photo> loadPhotos(const QString &folder, unsigned shuffle)
 {
     const QDir dir(folder);
+    QStringList names = dir.entryList({"*.jpg", "*.JPG", "*.png"}, QDir::Files, QDir::Name);
+    if (shuffle != 0) {
+        std::mt19937 generator(shuffle);
+        std::shuffle(names.begin(), names.end(), generator);
+    }
+    // Each photo reduced as soon as it is read, so that the peak memory is
+    // registration's, not that of hundreds of photos held at full size.
     std::vector<Photo> photos;
-    for (const QString &name :
-         dir.entryList({"*.jpg", "*.JPG", "*.png"}, QDir::Files, QDir::Name)) {
+    double scale = 0;
+    for (const QString &name : names) {
         QImageReader reader(dir.filePath(name));
         reader.setAutoTransform(true);
         const QImage image = reader.read();
@@ -104,19 +114,13 @@ std::vector<Photo> loadPhotos(const QString &folder, unsigned shuffle)
         Photo photo;
         photo.name = name;
         qImageToMat(image, photo.work);
-        photos.push_back(photo);
-    }
-    if (shuffle != 0) {
-        std::mt19937 generator(shuffle);
-        std::shuffle(photos.begin(), photos.end(), generator);
-    }
-    if (photos.empty())
-        return photos;
-    const double scale =
-        std::min(1.0, std::sqrt(kRegistrationMegapixels * 1e6 / double(photos[0].work.total())));
-    for (Photo &photo : photos)
+        if (scale == 0)
+            scale = std::min(1.0,
+                             std::sqrt(kRegistrationMegapixels * 1e6 / double(photo.work.total())));
         if (scale < 1.0)
             cv::resize(photo.work, photo.work, cv::Size(), scale, scale, cv::INTER_LINEAR_EXACT);
+        photos.push_back(photo);
+    }
     return photos;
 }
 
@@ -200,11 +204,21 @@ void printPairs(const std::vector<Photo> &photos, const std::vector<ImageFeature
     }
 }
 
-void estimate(Registration &r)
+void estimate(Registration &r, bool cameras)
 {
     QElapsedTimer clock;
     clock.start();
     const double cpu = cpuSeconds();
+    if (!cameras) {
+        const int n = static_cast<int>(r.features.size());
+        const std::vector<int> out = SecondLook::leftOut(r.pairwise, n);
+        for (int i = 0; i < n; ++i)
+            if (!std::binary_search(out.begin(), out.end(), i))
+                r.joined.push_back(i);
+        r.estimateSeconds = secondsSince(clock);
+        r.estimateCpu = cpuSeconds() - cpu;
+        return;
+    }
     r.joined = cv::detail::leaveBiggestComponent(r.features, r.pairwise,
                                                  float(GeometricMatcher::kJoinThreshold));
     if (r.joined.size() >= 2)
@@ -269,7 +283,7 @@ Registration registerPhotos(const std::vector<Photo> &photos, const Options &opt
     r.matchCpu = cpuSeconds() - cpu;
     if (options.pairLog)
         printPairs(photos, r.features, r.pairs, options, r.stats.pairsSelected);
-    estimate(r);
+    estimate(r, !options.noEstimate);
     return r;
 }
 
@@ -441,6 +455,11 @@ bool parseOptions(const QCoreApplication &app, Options &options)
     parser.addOption({"library-matcher", "The library's matcher on every pair."});
     parser.addOption({"all-pairs", "Match every pair (no first pass)."});
     parser.addOption({"neighbours", "Best partners each photo keeps.", "n", "4"});
+    parser.addOption({"index-from",
+                      "Sets of this many photos or more score only the candidates of the "
+                      "index over their first features (a large number: every pair).",
+                      "n", QString::number(PairSelector::Settings().indexFrom)});
+    parser.addOption({"no-estimate", "No cameras: joined is the largest group of accepted pairs."});
     parser.addOption({"preview", "Features per photo in the first pass.", "n", "300"});
     parser.addOption({"ratio", "Ratio test.", "r", "0.7"});
     parser.addOption({"min-inliers", "Inliers a pair needs.", "n", "12"});
@@ -470,6 +489,8 @@ bool parseOptions(const QCoreApplication &app, Options &options)
     options.libraryMatcher = parser.isSet("library-matcher");
     options.allPairs = parser.isSet("all-pairs");
     options.selection.neighbours = parser.value("neighbours").toInt();
+    options.selection.indexFrom = parser.value("index-from").toInt();
+    options.noEstimate = parser.isSet("no-estimate");
     options.selection.previewFeatures = parser.value("preview").toInt();
     options.checks.ratio = parser.value("ratio").toFloat();
     options.checks.minInliers = parser.value("min-inliers").toInt();

@@ -34,6 +34,10 @@ RenderedSet ViewSweep::draw(int count, double scale)
     set.camera.lens = LensModel(-0.05, 0.004);
     set.camera.vignetting = 0.2;
     set.camera.noiseSigma = 1.5;
+    // The views magnify the equirect (33 pixels a degree against its 22.8), where
+    // extra samples per pixel only blur what one sample already interpolates: one
+    // sample renders a set of hundreds four times faster.
+    set.camera.supersampling = 1;
 
     const int rows = std::max(1, int(std::lround(std::sqrt(count / kViewsPerRowPerRow))));
     const double rowStep = rows > 1 ? std::min(kMaxRowStep, kBand / (rows - 1)) : 0;
