@@ -3,6 +3,7 @@
 #include "stitching/cameras/cameraestimator.h"
 #include "stitching/model/lenswarp.h"
 #include "stitching/registration/geometricmatcher.h"
+#include "stitching/registration/largestgroup.h"
 #include "stitching/registration/photoregistration.h"
 #include "stitching/stitchprogress.h"
 
@@ -129,8 +130,7 @@ Alignment PanoramaAligner::estimate(const FinderPolicy::Finder &finder, int atte
         attempt.reasons = std::move(registered.reasons);
         std::vector<cv::detail::ImageFeatures> &found = registered.features;
         std::vector<cv::detail::MatchesInfo> &matches = registered.pairwise;
-        const std::vector<int> component =
-            cv::detail::leaveBiggestComponent(found, matches, kConfidenceThreshold);
+        const std::vector<int> component = LargestGroup::keep(found, matches, kConfidenceThreshold);
 
         if (component.size() >= 2) {
             CameraEstimator estimator(kConfidenceThreshold);

@@ -3,6 +3,7 @@
 #include "stitching/model/lenswarp.h"
 #include "stitching/registration/featurefinder.h"
 #include "stitching/registration/finderpolicy.h"
+#include "stitching/registration/largestgroup.h"
 #include "stitching/registration/neighbourmatcher.h"
 #include "stitching/registration/pairselector.h"
 #include "stitching/stitchprogress.h"
@@ -173,6 +174,8 @@ private slots:
     void smallSetsMatchEveryPair();
     void stopsWhenAskedTo();
     void reportsProgressPerPair();
+    void largestGroupKeptInPlace_data();
+    void largestGroupKeptInPlace();
 };
 
 void TestPairSelection::stitchTestSetsStayJoined_data()
@@ -407,6 +410,63 @@ void TestPairSelection::reportsProgressPerPair()
     QVERIFY2(lines[Stage::Comparing] <= 22, qPrintable(QString::number(lines[Stage::Comparing])));
     QVERIFY2(lines[Stage::Matching] <= 22 + 2 * stats.pairsBridged,
              qPrintable(QString::number(lines[Stage::Matching])));
+}
+
+void TestPairSelection::largestGroupKeptInPlace_data()
+{
+    QTest::addColumn<int>("photos");
+    QTest::addColumn<QList<QPoint>>("accepted");
+
+    QTest::newRow("all joined") << 3 << QList<QPoint>{{0, 1}, {1, 2}};
+    QTest::newRow("first left out") << 4 << QList<QPoint>{{1, 2}, {2, 3}};
+    QTest::newRow("groups interleaved")
+        << 7 << QList<QPoint>{{0, 2}, {1, 3}, {3, 5}, {5, 6}, {4, 6}};
+    QTest::newRow("two equal groups") << 4 << QList<QPoint>{{0, 3}, {1, 2}};
+}
+
+// The same photos, features and cells as the library's leaveBiggestComponent
+// keeps, without a second table.
+void TestPairSelection::largestGroupKeptInPlace()
+{
+    QFETCH(int, photos);
+    QFETCH(QList<QPoint>, accepted);
+
+    const auto n = size_t(photos);
+    std::vector<ImageFeatures> features(n);
+    for (size_t i = 0; i < n; ++i) {
+        features[i].img_idx = int(i);
+        features[i].keypoints.resize(i + 1);
+    }
+    std::vector<MatchesInfo> pairwise(n * n);
+    for (const QPoint &pair : accepted)
+        for (const auto &[from, to] :
+             {std::pair(pair.x(), pair.y()), std::pair(pair.y(), pair.x())}) {
+            MatchesInfo &cell = pairwise[size_t(from) * n + size_t(to)];
+            cell.src_img_idx = from;
+            cell.dst_img_idx = to;
+            cell.confidence = 2;
+            cell.num_inliers = 10 * from + to;
+            cell.matches.resize(size_t(cell.num_inliers));
+        }
+
+    std::vector<ImageFeatures> libraryFeatures = features, ownFeatures = features;
+    std::vector<MatchesInfo> libraryPairs = pairwise, ownPairs = pairwise;
+    const std::vector<int> expected = cv::detail::leaveBiggestComponent(
+        libraryFeatures, libraryPairs, float(GeometricMatcher::kJoinThreshold));
+    const std::vector<int> kept =
+        LargestGroup::keep(ownFeatures, ownPairs, float(GeometricMatcher::kJoinThreshold));
+    QCOMPARE(kept, expected);
+    QCOMPARE(ownFeatures.size(), libraryFeatures.size());
+    for (size_t i = 0; i < ownFeatures.size(); ++i)
+        QCOMPARE(ownFeatures[i].img_idx, libraryFeatures[i].img_idx);
+    QCOMPARE(ownPairs.size(), libraryPairs.size());
+    for (size_t k = 0; k < ownPairs.size(); ++k) {
+        QCOMPARE(ownPairs[k].confidence, libraryPairs[k].confidence);
+        QCOMPARE(ownPairs[k].num_inliers, libraryPairs[k].num_inliers);
+        QCOMPARE(ownPairs[k].matches.size(), libraryPairs[k].matches.size());
+        QCOMPARE(ownPairs[k].src_img_idx, libraryPairs[k].src_img_idx);
+        QCOMPARE(ownPairs[k].dst_img_idx, libraryPairs[k].dst_img_idx);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPairSelection)
