@@ -3,6 +3,7 @@
 #include "batch/batchdetector.h"
 #include "batch/commandline.h"
 #include "batch/outputguard.h"
+#include "photos/colourprofile.h"
 #include "photos/imageloader.h"
 #include "photos/panoramawriter.h"
 #include "project/projectopener.h"
@@ -234,6 +235,8 @@ bool BatchStitcher::readPhotos(QVector<QImage> &images, QVector<PhotoMetadata> &
             fail(windowText("Cannot read file %1.").arg(photo.fileName));
             return false;
         }
+        if (photo.profileSetAside)
+            say(ColourProfile::setAsideNotice(photo.fileName));
         images << std::move(photo.image);
         metadata << photo.metadata;
     }

@@ -167,6 +167,7 @@ private:
     // Photos are still arriving, or a refused one is still to be reported.
     bool loading() const;
     void reportUnreadable(const QString &fileName);
+    void reportProfilesSetAside();
     void showUnreadable();
     void describeEntry(QListWidgetItem *item, const QString &fileName) const;
     QString entryToolTip(const QListWidgetItem *item) const;
@@ -347,6 +348,8 @@ private:
     // Files refused by the loader, each still to be named in its own warning.
     QStringList unreadableFiles;
     bool reportingUnreadable = false;
+    // Photos of this load whose colour profile was set aside, told once it ends.
+    QStringList profileSetAsideFiles;
     // The list rows of the photos the running stitch joins, set before it starts,
     // and after it of the shown panorama's photos.
     QVector<int> stitchRows;

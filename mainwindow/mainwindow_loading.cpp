@@ -3,8 +3,10 @@
 
 #include "mainwindow/loadingstatus.h"
 #include "mainwindow/mainwindow.h"
+#include "photos/colourprofile.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTimer>
@@ -40,6 +42,8 @@ void MainWindow::photoLoaded(const ImageLoader::Loaded &photo)
         return;
     }
     appendListEntry(photo.fileName, photo.image, photo.thumbnail, photo.metadata);
+    if (photo.profileSetAside)
+        profileSetAsideFiles << photo.fileName;
     updateListActions();
 }
 
@@ -58,6 +62,7 @@ void MainWindow::loadingFinished()
 {
     stopLoadingAct->setEnabled(false);
     loadingStatus->end();
+    reportProfilesSetAside();
     // Every photo is in: the grouped list finds the panoramas among the new ones.
     startGrouping();
     updateListActions();
@@ -65,6 +70,19 @@ void MainWindow::loadingFinished()
     // Not ready while the panoramas are still looked for among the photos.
     if (statusBar()->currentMessage().isEmpty() && !groupingRunning())
         statusBar()->showMessage(tr("Ready"));
+}
+
+// Once for all the photos of a load, in the status bar: their colours are as they
+// were meant to be but for the profile, and the list shows nothing wrong with them.
+void MainWindow::reportProfilesSetAside()
+{
+    if (profileSetAsideFiles.isEmpty())
+        return;
+    statusBar()->showMessage(
+        profileSetAsideFiles.size() == 1
+            ? ColourProfile::setAsideNotice(QFileInfo(profileSetAsideFiles.first()).fileName())
+            : ColourProfile::setAsideNotice(int(profileSetAsideFiles.size())));
+    profileSetAsideFiles.clear();
 }
 
 // Escape stops whatever the status bar shows going on: photos coming in, or the

@@ -1,6 +1,16 @@
 #include "photos/colourmatch.h"
 
+#include "photos/colourprofile.h"
+
 namespace {
+
+// The colour space a photo's pixels are in: its profile's where it can be trusted,
+// otherwise none (sRGB).
+QColorSpace trusted(const QImage &image)
+{
+    return ColourProfile::of(image) == ColourProfile::Verdict::Used ? image.colorSpace()
+                                                                    : QColorSpace();
+}
 
 QColorSpace effective(const QColorSpace &space)
 {
@@ -10,12 +20,12 @@ QColorSpace effective(const QColorSpace &space)
 } // namespace
 
 ColourMatch::ColourMatch(const QImage &first)
-    : declared(first.colorSpace()), target(effective(first.colorSpace()))
+    : declared(trusted(first)), target(effective(declared))
 {}
 
 QImage ColourMatch::matched(const QImage &image) const
 {
-    const QColorSpace source = effective(image.colorSpace());
+    const QColorSpace source = effective(trusted(image));
     if (source == target)
         return image;
     QImage converted = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32

@@ -1,6 +1,7 @@
 #include "photos/photometadata.h"
 
 #include "photos/heifheader.h"
+#include "photos/jpegsegments.h"
 #include "photos/photoreader.h"
 
 #include <cmath>
@@ -58,37 +59,15 @@ constexpr double kFilmDiagonalMm = 43.2666;
 constexpr double kSmallestSensorMm = 4.0;
 constexpr double kLargestSensorMm = 80.0;
 
-bool isJpeg(const QByteArray &file)
-{
-    return file.startsWith("\xff\xd8");
-}
-
 // A JPEG's EXIF segments (APP1) alone, between a start and an end marker: all that
 // exiv2 needs of it. exiv2 joins a colour profile split over APP2 segments in time
 // that grows with the square of their number (a 16 MB profile took over a minute).
-// The walk stops at the first scan or at anything that is no segment.
 QByteArray jpegExifSegments(const QByteArray &file)
 {
     QByteArray kept("\xff\xd8");
-    const auto *bytes = reinterpret_cast<const uchar *>(file.constData());
-    const qint64 size = file.size();
-    qint64 at = 2;
-    while (at + 4 <= size && bytes[at] == 0xff) {
-        const uchar marker = bytes[at + 1];
-        if (marker == 0xff) { // fill byte
-            ++at;
-            continue;
-        }
-        if (marker == 0xda || marker == 0xd9 || marker == 0x01 ||
-            (marker >= 0xd0 && marker <= 0xd7))
-            break;
-        const qint64 length = qint64(bytes[at + 2]) << 8 | bytes[at + 3];
-        if (length < 2 || at + 2 + length > size)
-            break;
-        if (marker == 0xe1)
-            kept.append(file.constData() + at, int(2 + length));
-        at += 2 + length;
-    }
+    for (const JpegSegments::Segment &segment : JpegSegments::head(file))
+        if (segment.marker == 0xe1)
+            kept.append(file.constData() + segment.at, segment.length);
     kept.append("\xff\xd9", 2);
     return kept;
 }
@@ -132,7 +111,7 @@ PhotoMetadata PhotoMetadata::fromBytes(const QByteArray &file)
         return PhotoMetadata();
     setUpExiv2();
     try {
-        const QByteArray read = isJpeg(file) ? jpegExifSegments(file) : file;
+        const QByteArray read = JpegSegments::isJpeg(file) ? jpegExifSegments(file) : file;
         Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
             reinterpret_cast<const Exiv2::byte *>(read.constData()), read.size());
         image->readMetadata();

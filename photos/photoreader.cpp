@@ -1,5 +1,7 @@
 #include "photos/photoreader.h"
 
+#include "photos/colourprofile.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -158,6 +160,7 @@ PhotoReader::Photo PhotoReader::decode(qint64 photoLimit, const std::atomic_bool
         photo.metadata = PhotoMetadata();
         return photo;
     }
+    photo.profileSetAside = profileSetAside;
     photo.thumbnail =
         image.scaled(thumbnailSide, thumbnailSide, Qt::KeepAspectRatio, Qt::FastTransformation);
     photo.image = std::move(image);
@@ -194,6 +197,9 @@ QImage PhotoReader::decodeAs(QSize scaledSize, qint64 photoLimit, const std::ato
 {
     if (!format)
         return QImage();
+    // An oversized profile is left out before the decoder joins it and the toolkit
+    // parses it; the metadata was read from these bytes already.
+    profileSetAside = format->name == "jpeg" && ColourProfile::dropLargeJpegProfile(bytes);
     QImage image;
     bool decoded = false;
     {
@@ -214,6 +220,10 @@ QImage PhotoReader::decodeAs(QSize scaledSize, qint64 photoLimit, const std::ato
                                                               : QImage::Format_RGB32);
     // What the decoder made is judged as its header was; a picture beyond its claim
     // is dropped here, with its memory.
+    // The stitch takes only a profile that describes these pixels; others go here,
+    // before the photo is kept with them.
+    if (decoded && ColourProfile::settle(image) == ColourProfile::Verdict::SetAside)
+        profileSetAside = true;
     if (!decoded || (cancelled && cancelled->load()) ||
         !DecoderPolicy::withinStitchLimits(image.size()) ||
         !DecoderPolicy::keepsToClaim(image.size(), claimed) ||

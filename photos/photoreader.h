@@ -29,6 +29,9 @@ public:
         QImage image;     // null when the file cannot be used
         QImage thumbnail; // at most thumbnailSide on either side
         PhotoMetadata metadata;
+        // The photo carried a colour profile that cannot be used (see ColourProfile):
+        // its pixels are taken as sRGB, and the user is to be told.
+        bool profileSetAside = false;
     };
 
     static constexpr int thumbnailSide = 256;
@@ -78,6 +81,7 @@ private:
     const DecoderPolicy::Format *format = nullptr;
     QSize claimed;
     QImage::Format claimedFormat = QImage::Format_Invalid;
+    bool profileSetAside = false;
 };
 
 Q_DECLARE_METATYPE(PhotoReader::Photo)

@@ -4,15 +4,19 @@
 // one's before stitching. All of it is read when a photo is loaded: a photo file
 // that has become a named pipe since blocks neither the stitch nor the window.
 
+#include "iccprofiles.h"
 #include "mainwindow/listentry.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindowtester.h"
 #include "modaldriver.h"
 #include "photos/colourmatch.h"
+#include "photos/colourprofile.h"
+#include "photos/imageloader.h"
 #include "photos/panoramawriter.h"
 #include "photos/photometadata.h"
 #include "pipetrap.h"
 #include "shell/startup.h"
+#include "stitching/photostitcher.h"
 #include "stitchrunner.h"
 
 #include <QColorSpace>
@@ -20,8 +24,11 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <opencv2/core.hpp>
 
 #include <cmath>
 #include <exiv2/exiv2.hpp>
@@ -78,6 +85,41 @@ double fieldOfView(double width, double focal)
     return 2 * std::atan(width / 2 / focal) * 180 / M_PI;
 }
 
+// The hill set's photos encoded again as JPEGs into `folder`, the photo at `tagged`
+// carrying the colour profile `icc` (none when it is empty). The pixels are the
+// same with the profile or without.
+QStringList hillWithProfile(const QTemporaryDir &folder, const QString &prefix, int tagged,
+                            const QByteArray &icc)
+{
+    QStringList files;
+    for (int i = 0; i < 3; ++i) {
+        QImage photo(QStringLiteral(LUMIVANE_DATA_DIR "/real/hill/%1.jpg").arg(i + 1));
+        if (i == tagged && !icc.isEmpty())
+            photo = IccProfiles::tagged(photo, icc);
+        files << folder.filePath(QStringLiteral("%1%2.jpg").arg(prefix).arg(i + 1));
+        if (!photo.save(files.last(), "JPEG", 95))
+            qWarning("cannot write %s", qPrintable(files.last()));
+    }
+    return files;
+}
+
+// The panorama of these files as the list loads and the stitch joins them.
+PhotoStitcher::Result stitchLoaded(const QVector<ImageLoader::Loaded> &loaded)
+{
+    QVector<const QImage *> photos;
+    for (const ImageLoader::Loaded &photo : loaded)
+        photos << &photo.image;
+    return PhotoStitcher(QStringLiteral("spherical")).stitch(photos);
+}
+
+cv::Scalar meanOf(const QImage &panorama)
+{
+    const QImage rgb = panorama.convertToFormat(QImage::Format_RGB888);
+    const cv::Mat mat(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar *>(rgb.constBits()),
+                      size_t(rgb.bytesPerLine()));
+    return cv::mean(mat);
+}
+
 } // namespace
 
 class TestMetadata : public QObject
@@ -102,6 +144,9 @@ private slots:
     void photosBecomePipesAfterLoading();
     void cancelAndCloseWhilePhotosArePipes_data();
     void cancelAndCloseWhilePhotosArePipes();
+    void profilesThatCannotBeTrusted_data();
+    void profilesThatCannotBeTrusted();
+    void windowSaysOnceThatAProfileIsSetAside();
 
 private:
     QString file(const QString &name) const { return dir.filePath(name); }
@@ -476,6 +521,86 @@ void TestMetadata::cancelAndCloseWhilePhotosArePipes()
         worker->wait();
         delete worker;
     }
+}
+
+// Profiles that do not describe a photo's pixels: the photo is stitched as sRGB (the
+// panorama as bright as without the profile, not darkened or brightened by a gray
+// one), the user is told, and the profile goes into no file. A profile of 16 MiB
+// is not even read: a JPEG's is left out before decoding.
+void TestMetadata::profilesThatCannotBeTrusted_data()
+{
+    QTest::addColumn<QByteArray>("icc");
+    QTest::addColumn<int>("tagged");
+    // Gamma 1: taken at its word, the gray profile brightens a photo and darkens
+    // the others it is the target for.
+    QTest::newRow("gray on the first photo") << IccProfiles::gray(1.0) << 0;
+    QTest::newRow("gray on a later photo") << IccProfiles::gray(1.0) << 2;
+    QTest::newRow("CMYK") << IccProfiles::forPixels("CMYK") << 0;
+    QTest::newRow("Lab") << IccProfiles::forPixels("Lab ") << 0;
+    QTest::newRow("XYZ") << IccProfiles::forPixels("XYZ ") << 0;
+    QTest::newRow("broken tag table") << IccProfiles::brokenTagTable() << 0;
+    QTest::newRow("16 MiB") << IccProfiles::grownTo(16 << 20) << 0;
+}
+
+void TestMetadata::profilesThatCannotBeTrusted()
+{
+    QFETCH(QByteArray, icc);
+    QFETCH(int, tagged);
+    QTemporaryDir folder;
+    const QVector<ImageLoader::Loaded> plain =
+        ImageLoader().load(hillWithProfile(folder, "plain", -1, QByteArray()));
+    const QVector<ImageLoader::Loaded> loaded =
+        ImageLoader().load(hillWithProfile(folder, "tagged", tagged, icc));
+    const PhotoStitcher::Result without = stitchLoaded(plain);
+    const PhotoStitcher::Result with = stitchLoaded(loaded);
+    QVERIFY(!without.panorama.isNull() && !with.panorama.isNull());
+    QCOMPARE(with.panorama.size(), without.panorama.size());
+    const cv::Scalar expected = meanOf(without.panorama);
+    const cv::Scalar mean = meanOf(with.panorama);
+    for (int channel = 0; channel < 3; ++channel)
+        QVERIFY2(std::abs(mean[channel] - expected[channel]) < 0.5,
+                 qPrintable(QString("channel %1: %2 against %3 without the profile")
+                                .arg(channel)
+                                .arg(mean[channel])
+                                .arg(expected[channel])));
+
+    const QString saved = folder.filePath("pano.jpg");
+    QVERIFY(PanoramaWriter::write(with.panorama, saved, 90, loaded.first().metadata));
+    QCOMPARE(readBack(saved).icc, QByteArray());
+    // The user is told of the photo; none keeps the profile.
+    for (int i = 0; i < loaded.size(); ++i) {
+        QCOMPARE(loaded[i].profileSetAside, i == tagged);
+        QVERIFY(!loaded[i].image.colorSpace().isValid());
+        QVERIFY(loaded[i].image.colorSpace().iccProfile().isEmpty());
+    }
+
+}
+
+// Once per load, in the status bar, named when it is one photo; a photo whose
+// profile is used says nothing.
+void TestMetadata::windowSaysOnceThatAProfileIsSetAside()
+{
+    QTemporaryDir folder;
+    const QByteArray cmyk = IccProfiles::forPixels("CMYK");
+    const QString adobe =
+        hillWithProfile(folder, "adobe", 0, QColorSpace(QColorSpace::AdobeRgb).iccProfile())[0];
+    auto *fresh = new MainWindow;
+    MainWindowTester t(fresh);
+    // No search for panoramas afterwards, whose outcome the status bar would show.
+    t.groupAct()->setChecked(false);
+    QVERIFY(t.addImageFile(adobe));
+    QCOMPARE(fresh->statusBar()->currentMessage(), QString("Ready"));
+    QCOMPARE(t.listImage(0)->colorSpace(), QColorSpace(QColorSpace::AdobeRgb));
+
+    QVERIFY(t.addImageFile(hillWithProfile(folder, "one", 0, cmyk)[0]));
+    QCOMPARE(fresh->statusBar()->currentMessage(),
+             ColourProfile::setAsideNotice(QString("one1.jpg")));
+    t.imageLoader()->start(
+        {hillWithProfile(folder, "two", 1, cmyk)[1], hillWithProfile(folder, "three", 2, cmyk)[2]});
+    QVERIFY(t.waitForLoading());
+    QCOMPARE(t.imageList()->count(), 4);
+    QCOMPARE(fresh->statusBar()->currentMessage(), ColourProfile::setAsideNotice(2));
+    MainWindowTester::destroy(fresh);
 }
 
 QTEST_MAIN(TestMetadata)

@@ -131,10 +131,11 @@ void TestTranslations::initTestCase()
         textFolders.insert(text.folder);
     }
     // A scan that silently finds nothing would make the completeness check pass vacuously.
-    QCOMPARE(contexts, (QSet<QString>{"MainWindow", "PhotoListDelegate", "QualityDlg",
-                                      "StitcherDlg", "CommandLine", "BatchStitcher",
-                                      "BatchDetector", "StitchClock", "AdjustPanel", "OutputGuard",
-                                      "ProjectFile", "ImageListWidget", "StitchAllDlg"}));
+    QCOMPARE(contexts,
+             (QSet<QString>{"MainWindow", "PhotoListDelegate", "QualityDlg", "StitcherDlg",
+                            "CommandLine", "BatchStitcher", "BatchDetector", "StitchClock",
+                            "AdjustPanel", "OutputGuard", "ProjectFile", "ImageListWidget",
+                            "StitchAllDlg", "ColourProfile"}));
     // The catalogues are refreshed from the folders the build names; a folder with
     // texts missing there would never reach a translator.
     QSet<QString> refreshed;

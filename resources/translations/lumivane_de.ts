@@ -220,6 +220,20 @@
     </message>
 </context>
 <context>
+    <name>ColourProfile</name>
+    <message>
+        <source>The colour profile of %1 cannot be used: its colours are taken as sRGB.</source>
+        <translation>Das Farbprofil von %1 ist nicht verwendbar: Seine Farben werden als sRGB genommen.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The colour profiles of %n photos cannot be used: their colours are taken as sRGB.</source>
+        <translation>
+            <numerusform>Das Farbprofil von %n Foto ist nicht verwendbar: Seine Farben werden als sRGB genommen.</numerusform>
+            <numerusform>Die Farbprofile von %n Fotos sind nicht verwendbar: Ihre Farben werden als sRGB genommen.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>-o with --detect needs --stitch.</source>

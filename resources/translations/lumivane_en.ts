@@ -26,6 +26,16 @@
     </message>
 </context>
 <context>
+    <name>ColourProfile</name>
+    <message numerus="yes">
+        <source>The colour profiles of %n photos cannot be used: their colours are taken as sRGB.</source>
+        <translation>
+            <numerusform>The colour profile of %n photo cannot be used: its colours are taken as sRGB.</numerusform>
+            <numerusform>The colour profiles of %n photos cannot be used: their colours are taken as sRGB.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message numerus="yes">
         <source>%n photo(s)</source>

@@ -217,6 +217,19 @@
     </message>
 </context>
 <context>
+    <name>ColourProfile</name>
+    <message>
+        <source>The colour profile of %1 cannot be used: its colours are taken as sRGB.</source>
+        <translation>%1 のカラープロファイルは使用できません。色は sRGB として扱います。</translation>
+    </message>
+    <message numerus="yes">
+        <source>The colour profiles of %n photos cannot be used: their colours are taken as sRGB.</source>
+        <translation>
+            <numerusform>%n 枚の写真のカラープロファイルは使用できません。色は sRGB として扱います。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>-o with --detect needs --stitch.</source>

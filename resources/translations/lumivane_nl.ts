@@ -220,6 +220,20 @@
     </message>
 </context>
 <context>
+    <name>ColourProfile</name>
+    <message>
+        <source>The colour profile of %1 cannot be used: its colours are taken as sRGB.</source>
+        <translation>Het kleurprofiel van %1 is niet bruikbaar: de kleuren worden als sRGB genomen.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The colour profiles of %n photos cannot be used: their colours are taken as sRGB.</source>
+        <translation>
+            <numerusform>Het kleurprofiel van %n foto is niet bruikbaar: de kleuren worden als sRGB genomen.</numerusform>
+            <numerusform>De kleurprofielen van %n foto&apos;s zijn niet bruikbaar: hun kleuren worden als sRGB genomen.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>-o with --detect needs --stitch.</source>

@@ -223,6 +223,21 @@
     </message>
 </context>
 <context>
+    <name>ColourProfile</name>
+    <message>
+        <source>The colour profile of %1 cannot be used: its colours are taken as sRGB.</source>
+        <translation>Цветовой профиль %1 нельзя использовать: его цвета считаются цветами sRGB.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The colour profiles of %n photos cannot be used: their colours are taken as sRGB.</source>
+        <translation>
+            <numerusform>Цветовой профиль %n фотографии нельзя использовать: её цвета считаются цветами sRGB.</numerusform>
+            <numerusform>Цветовые профили %n фотографий нельзя использовать: их цвета считаются цветами sRGB.</numerusform>
+            <numerusform>Цветовые профили %n фотографий нельзя использовать: их цвета считаются цветами sRGB.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>-o with --detect needs --stitch.</source>
