@@ -1,12 +1,15 @@
 // Writes the fuzzing seeds: small honest photos in every format the reader takes,
-// and, as regression inputs, the hostile files of each kind the reader must refuse.
-// Everything is made here; run it to rebuild tests/fuzz/corpus and
-// tests/fuzz/regressions:  lumivane_fuzz_seeds <source>/tests/fuzz
+// and, as regression inputs, the hostile files of each kind the reader must refuse;
+// for the metadata target, photos with a camera's EXIF and colour profiles of every
+// kind. Everything is made here; run it to rebuild tests/fuzz/corpus,
+// tests/fuzz/regressions and tests/fuzz/metadata-corpus:
+//   lumivane_fuzz_seeds <source>/tests/fuzz
 //
 // The formats Qt cannot write (HEIF, AVIF, JPEG XL, DNG) come from tests/data,
 // where their own scripts make them.
 
 #include "../hostilefiles.h"
+#include "../iccprofiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +17,7 @@
 #include <QImageWriter>
 
 #include <cstdio>
+#include <exiv2/exiv2.hpp>
 
 using namespace HostileFiles;
 
@@ -66,6 +70,67 @@ bool writeSeeds(const QDir &corpus, const QString &fixtures)
     return ok;
 }
 
+// A camera's EXIF, with the focal length the stitch reads, and a colour profile,
+// put into an encoded photo by exiv2.
+QByteArray withCamera(const QByteArray &encoded, const QByteArray &icc)
+{
+    try {
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
+            reinterpret_cast<const Exiv2::byte *>(encoded.constData()), encoded.size());
+        image->readMetadata();
+        Exiv2::ExifData exif;
+        exif["Exif.Image.Make"] = "SONY";
+        exif["Exif.Image.Model"] = "DSC-W180";
+        exif["Exif.Photo.LensModel"] = "6.3-18.9mm";
+        exif["Exif.Photo.DateTimeOriginal"] = "2011:07:02 14:03:26";
+        exif["Exif.Photo.OffsetTimeOriginal"] = "+02:00";
+        exif["Exif.Photo.FocalLength"] = Exiv2::URational(63, 10);
+        exif["Exif.Photo.FocalLengthIn35mmFilm"] = uint16_t(35);
+        exif["Exif.Photo.FocalPlaneXResolution"] = Exiv2::URational(4000, 6);
+        exif["Exif.Photo.FocalPlaneResolutionUnit"] = uint16_t(4);
+        exif["Exif.Image.Orientation"] = uint16_t(6);
+        image->setExifData(exif);
+        if (!icc.isEmpty()) {
+            Exiv2::DataBuf profile(reinterpret_cast<const Exiv2::byte *>(icc.constData()),
+                                   icc.size());
+            image->setIccProfile(profile, true);
+        }
+        image->writeMetadata();
+        Exiv2::BasicIo &io = image->io();
+        io.seek(0, Exiv2::BasicIo::beg);
+        const Exiv2::DataBuf written = io.read(static_cast<long>(io.size()));
+        return QByteArray(reinterpret_cast<const char *>(written.pData_), int(written.size_));
+    } catch (const std::exception &) {
+        return QByteArray();
+    }
+}
+
+// Profiles of every kind a photo may bring, and photos carrying a camera's EXIF in
+// the formats whose metadata the program reads.
+bool writeMetadataSeeds(const QDir &corpus, const QString &fixtures)
+{
+    bool ok = true;
+    const QColorSpace::NamedColorSpace spaces[] = {QColorSpace::SRgb, QColorSpace::AdobeRgb,
+                                                   QColorSpace::DisplayP3,
+                                                   QColorSpace::ProPhotoRgb};
+    const char *names[] = {"srgb.icc", "adobe-rgb.icc", "display-p3.icc", "prophoto.icc"};
+    for (int i = 0; i < 4; ++i)
+        ok &= save(corpus, names[i], QColorSpace(spaces[i]).iccProfile());
+    ok &= save(corpus, "gray-gamma-1.icc", IccProfiles::gray(1.0));
+    ok &= save(corpus, "cmyk.icc", IccProfiles::forPixels("CMYK"));
+    ok &= save(corpus, "lab.icc", IccProfiles::forPixels("Lab "));
+    ok &= save(corpus, "broken-tag-table.icc", IccProfiles::brokenTagTable());
+    const QImage rgb = pattern(48, 32);
+    const QByteArray adobe = QColorSpace(QColorSpace::AdobeRgb).iccProfile();
+    ok &= save(corpus, "camera.jpg", withCamera(encoded(rgb, "JPEG", 75), adobe));
+    ok &= save(corpus, "camera.png", withCamera(encoded(rgb, "PNG"), adobe));
+    ok &= save(corpus, "camera.tif", withCamera(encoded(rgb, "TIFF"), adobe));
+    ok &= save(corpus, "camera.webp", withCamera(encoded(rgb, "WEBP", 60), QByteArray()));
+    for (const char *name : {"orient6.dng", "pier-crop1.heic"})
+        ok &= save(corpus, name, fileBytes(fixtures + '/' + name));
+    return ok;
+}
+
 // The kinds of file an outside probe found to crash, hang or flood the reader.
 bool writeRegressions(const QDir &regressions)
 {
@@ -90,9 +155,11 @@ int main(int argc, char **argv)
         return 2;
     }
     const QDir root(QFile::decodeName(argv[1]));
-    if (!root.mkpath("corpus") || !root.mkpath("regressions"))
+    if (!root.mkpath("corpus") || !root.mkpath("regressions") || !root.mkpath("metadata-corpus"))
         return 1;
     const bool ok = writeSeeds(QDir(root.filePath("corpus")), root.filePath("../data")) &&
-                    writeRegressions(QDir(root.filePath("regressions")));
+                    writeRegressions(QDir(root.filePath("regressions"))) &&
+                    writeMetadataSeeds(QDir(root.filePath("metadata-corpus")),
+                                       root.filePath("../data"));
     return ok ? 0 : 1;
 }
