@@ -120,6 +120,10 @@ bool PhotoReader::readFile(qint64 photoLimit)
     bytes = readStart(file.get(), size);
     // The whole file tells formats apart that share a signature (raw files are TIFFs).
     format = DecoderPolicy::recognise(bytes);
+    // An oversized profile is left out at once: the header check's decoder would
+    // join it and the toolkit parse it, and so would the decoder again.
+    profileSetAside =
+        format && format->name == "jpeg" && ColourProfile::dropLargeJpegProfile(bytes);
     return format && !bytes.isEmpty();
 }
 
@@ -197,9 +201,6 @@ QImage PhotoReader::decodeAs(QSize scaledSize, qint64 photoLimit, const std::ato
 {
     if (!format)
         return QImage();
-    // An oversized profile is left out before the decoder joins it and the toolkit
-    // parses it; the metadata was read from these bytes already.
-    profileSetAside = format->name == "jpeg" && ColourProfile::dropLargeJpegProfile(bytes);
     QImage image;
     bool decoded = false;
     {
