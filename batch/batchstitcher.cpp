@@ -304,6 +304,13 @@ bool BatchStitcher::finished(const PhotoStitcher::Result &result, QString *reaso
                       .arg(QLocale().formattedDataSize(result.diskBytesNeeded),
                            QDir::toNativeSeparators(result.cacheFolder));
         break;
+    case StitchJob::Outcome::TooManyPhotos:
+        *reason = windowText("Cannot stitch, matching this many photos at once would need about "
+                             "%L1 MB of memory, more than the %L2 MB free. Stitch them in smaller "
+                             "sets.")
+                      .arg(result.registrationMegabytes())
+                      .arg(result.memoryLimitMegabytes());
+        break;
     case StitchJob::Outcome::TooLarge:
         *reason = windowText("Cannot stitch, the panorama is too large.");
         break;

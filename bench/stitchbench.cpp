@@ -147,6 +147,8 @@ QString outcomeName(StitchJob::Outcome outcome)
         return "not-enough-memory";
     case StitchJob::Outcome::NotEnoughDisk:
         return "not-enough-disk";
+    case StitchJob::Outcome::TooManyPhotos:
+        return "too-many-photos";
     case StitchJob::Outcome::TooLarge:
         return "too-large";
     case StitchJob::Outcome::Cancelled:

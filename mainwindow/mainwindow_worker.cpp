@@ -84,6 +84,13 @@ void MainWindow::takeResult(PhotoStitcher::Result &result)
                             .arg(QLocale().formattedDataSize(result.diskBytesNeeded),
                                  QDir::toNativeSeparators(result.cacheFolder));
         return;
+    case StitchJob::Outcome::TooManyPhotos:
+        stitchFailure = tr("Cannot stitch, matching this many photos at once would need about "
+                           "%L1 MB of memory, more than the %L2 MB free. Stitch them in smaller "
+                           "sets.")
+                            .arg(result.registrationMegabytes())
+                            .arg(result.memoryLimitMegabytes());
+        return;
     case StitchJob::Outcome::TooLarge:
         stitchFailure = tr("Cannot stitch, the panorama is too large.");
         return;

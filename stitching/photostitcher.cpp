@@ -119,6 +119,8 @@ PhotoStitcher::Result PhotoStitcher::stitch(const QVector<const QImage *> &photo
     cv::Mat pano;
     result.outcome = job.run(images, pano);
     result.errorText = job.errorText();
+    result.registrationBytes = job.estimatedRegistrationBytes();
+    result.memoryLimit = job.memoryLimit();
     if (result.outcome != StitchJob::Outcome::Ok)
         return failed(job, result);
     const std::vector<LeftOutReason::Reason> &reasons = job.leftOutReasons();

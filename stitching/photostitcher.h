@@ -56,6 +56,15 @@ public:
         QVector<int> copyOf;       // per photo: the earlier photo it copies, or -1
         double cropSeconds = 0;    // what finding the crop cost
         double composeSeconds = 0; // what composition cost (seams, gains, blending)
+        // On TooManyPhotos: what registering the photos would need, and the memory
+        // there was for it.
+        qint64 registrationBytes = 0;
+        qint64 memoryLimit = 0;
+
+        // The two above in whole megabytes, as a person is told them: the need
+        // rounded up, what there is rounded down.
+        qint64 registrationMegabytes() const { return (registrationBytes + (1 << 20) - 1) >> 20; }
+        qint64 memoryLimitMegabytes() const { return memoryLimit >> 20; }
         // On Ok: the alignment (indices are positions in the photos given), the
         // joined photos as drawn, and the projection: what render() takes.
         PanoramaDocument document;

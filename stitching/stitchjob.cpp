@@ -4,6 +4,7 @@
 #include "stitching/composition/tiledsink.h"
 #include "stitching/model/panoramasurface.h"
 #include "stitching/panoramaaligner.h"
+#include "stitching/registration/registrationbudget.h"
 #include "tiles/cachefolder.h"
 #include "tiles/tiledimagebuilder.h"
 
@@ -266,6 +267,8 @@ void StitchJob::reset()
     tiled.reset();
     reduction = 1;
     diskNeeded = 0;
+    registrationBytes = 0;
+    limit = 0;
 }
 
 StitchJob::Outcome StitchJob::alignAndRender(std::vector<cv::Mat> &images, cv::Mat &pano)
@@ -293,6 +296,13 @@ StitchJob::Outcome StitchJob::alignAndRender(std::vector<cv::Mat> &images, cv::M
     progress.begin(StitchProgress::Stage::Preparing, 0);
     if (inputCount < 2)
         return Outcome::NeedMoreImages;
+    // Judged before any feature is searched: a few thousand photos would otherwise
+    // run for many minutes and then take more than the machine has.
+    const RegistrationBudget::Estimate need = RegistrationBudget::estimate(full, memoryBudget);
+    registrationBytes = need.bytes;
+    limit = need.limit;
+    if (!need.fits())
+        return Outcome::TooManyPhotos;
 
     PanoramaAligner aligner;
     aligner.setFinders(forcedFinders());

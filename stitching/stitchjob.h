@@ -43,6 +43,7 @@ public:
         NeedMoreImages,
         NotEnoughMemory,
         NotEnoughDisk, // for a panorama drawn into a tiled file: see diskBytesNeeded()
+        TooManyPhotos, // registering them all would need more memory than there is
         TooLarge,
         LibraryError,
         Cancelled
@@ -86,9 +87,10 @@ public:
     void setComposeWorkers(int count) { composeWorkers = count; }
     // See Compositor::setSplitAtTheBack (benchmarks).
     void setSplitAtTheBack(bool split) { splitAtTheBack = split; }
-    // Memory the composition may use at once; 0 (the default) means what the system
-    // has free. A panorama beyond it is drawn a tile at a time into a tiled file in
-    // the cache folder, or refused (NotEnoughMemory) by a job that has none.
+    // Memory registration may use, and composition at once; 0 (the default) means
+    // what the system has free. Photos too many to register in it are refused
+    // (TooManyPhotos); a panorama beyond it is drawn a tile at a time into a tiled
+    // file in the cache folder, or refused (NotEnoughMemory) by a job that has none.
     void setMemoryBudget(qint64 bytes) { memoryBudget = bytes; }
     // Where a panorama drawn by tiles is kept (usually CacheFolder::path(); none by
     // default, for callers that cannot show or save one), and the colour space its
@@ -146,6 +148,10 @@ public:
     double composeSeconds() const { return composeTime; }
     cv::Size estimatedSize() const { return panoramaSize; }
     qint64 estimatedComposeBytes() const { return composeBytes; }
+    // What registering the photos of the last run would need (see RegistrationBudget),
+    // and the memory it was judged against (0: the system did not say).
+    qint64 estimatedRegistrationBytes() const { return registrationBytes; }
+    qint64 memoryLimit() const { return limit; }
 
     static QString finderName(Finder finder);
     static bool finderFromName(const QString &name, Finder *finder);
@@ -200,6 +206,8 @@ private:
     std::shared_ptr<TiledImage> tiled;
     int reduction = 1;
     qint64 diskNeeded = 0;
+    qint64 registrationBytes = 0;
+    qint64 limit = 0;
 };
 
 #endif // LUMIVANE_STITCHJOB_H

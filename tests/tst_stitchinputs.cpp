@@ -108,6 +108,7 @@ private slots:
     void awkwardSets();
     void beyondTheMemoryBudget();
     void beyondTheMemoryBudgetWithoutDisk();
+    void tooManyPhotosForTheMemoryBudget();
     void smallFirstPhotoDoesNotSetTheScale();
 
 private:
@@ -341,6 +342,33 @@ void TestStitchInputs::beyondTheMemoryBudgetWithoutDisk()
     const QRegularExpressionMatch match = text.match(outcome.messages.first());
     QVERIFY2(match.hasMatch(), qPrintable(outcome.messages.first()));
     QVERIFY(match.captured(2).startsWith(cache.path()));
+    QCOMPARE(t.imageViewer()->image(), before);
+    QVERIFY(t.imageViewer()->tiledPanorama().isNull());
+    nextStitchWorks();
+}
+
+// Photos too many to register in the memory there is are refused before the
+// stitch starts, and the message says what they would need and what there is.
+void TestStitchInputs::tooManyPhotosForTheMemoryBudget()
+{
+    MainWindowTester t(window);
+    fill({photo("pier", "1.jpg"), photo("pier", "2.jpg"), photo("pier", "3.jpg")});
+    // The three photos of 501 x 375 and their features need about 5 MB to register.
+    t.memoryBudget() = 2 << 20;
+    QImage *before = t.imageViewer()->image();
+
+    const StitchRunner::Outcome outcome = StitchRunner(window).run();
+
+    t.memoryBudget() = 0;
+    QVERIFY(outcome.finished);
+    QVERIFY(!outcome.result);
+    QCOMPARE(outcome.messages.size(), 1);
+    const QRegularExpression reason("^Cannot stitch, matching this many photos at once would "
+                                    "need about ([0-9]+) MB of memory, more than the 2 MB free\\. "
+                                    "Stitch them in smaller sets\\.$");
+    const QRegularExpressionMatch said = reason.match(outcome.messages.first());
+    QVERIFY2(said.hasMatch(), qPrintable(outcome.messages.first()));
+    QVERIFY(said.captured(1).toInt() > 2);
     QCOMPARE(t.imageViewer()->image(), before);
     QVERIFY(t.imageViewer()->tiledPanorama().isNull());
     nextStitchWorks();

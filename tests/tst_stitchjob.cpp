@@ -123,6 +123,7 @@ private slots:
     void failures();
     void samePhotoTwice();
     void refusesPanoramaBeyondMemory();
+    void refusesTooManyPhotosUpFront();
     void refusesPanoramaTooLarge();
     void parallelFinderKeepsFeatures_data();
     void parallelFinderKeepsFeatures();
@@ -264,16 +265,39 @@ void TestStitchJob::samePhotoTwice()
     QVERIFY(run.pano.cols > widestInput(images));
 }
 
+// Within the budget for registering the three photos (about 4 MB), beyond it for
+// composing their panorama.
 void TestStitchJob::refusesPanoramaBeyondMemory()
 {
     StitchJob job("spherical");
-    job.setMemoryBudget(1 << 20);
+    job.setMemoryBudget(6 << 20);
     const Run run = stitch(job, loadSet("hill"));
     QVERIFY(run.outcome == Outcome::NotEnoughMemory);
-    QVERIFY(job.estimatedComposeBytes() > (1 << 20));
+    QVERIFY(job.estimatedRegistrationBytes() < (6 << 20));
+    QVERIFY(job.estimatedComposeBytes() > (6 << 20));
     QVERIFY(run.pano.empty());
     QVERIFY(run.monotonicToHundred());
     QVERIFY(run.highestBeforeEnd() <= 32); // refused before composing
+}
+
+// Photos whose registration would need more memory than the budget are refused
+// before a single feature is searched, with what they would need.
+void TestStitchJob::refusesTooManyPhotosUpFront()
+{
+    StitchJob job("spherical");
+    job.setMemoryBudget(2 << 20);
+    QList<StitchProgress::Stage> stages;
+    job.setStageHandler(
+        [&stages](const StitchProgress::Report &report) { stages << report.stage; });
+    const Run run = stitch(job, loadSet("hill"));
+    QVERIFY(run.outcome == Outcome::TooManyPhotos);
+    QVERIFY(job.estimatedRegistrationBytes() > (2 << 20));
+    QCOMPARE(job.memoryLimit(), qint64(2 << 20));
+    QVERIFY(run.pano.empty());
+    QVERIFY(run.monotonicToHundred());
+    QCOMPARE(run.highestBeforeEnd(), 0);
+    QVERIFY(!stages.contains(StitchProgress::Stage::Features));
+    QVERIFY(job.attempts().empty());
 }
 
 // A 360-degree loop drawn on a plane has no finite size; the library's remap

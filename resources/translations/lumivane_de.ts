@@ -507,6 +507,10 @@
         <translation>Zusammenfügen nicht möglich, das Panorama ist zu groß.</translation>
     </message>
     <message>
+        <source>Cannot stitch, matching this many photos at once would need about %L1 MB of memory, more than the %L2 MB free. Stitch them in smaller sets.</source>
+        <translation>Zusammenfügen nicht möglich, so viele Fotos auf einmal abzugleichen bräuchte etwa %L1 MB Arbeitsspeicher, mehr als die freien %L2 MB. Fügen Sie sie in kleineren Gruppen zusammen.</translation>
+    </message>
+    <message>
         <source>Cannot stitch, the stitching library failed: %1</source>
         <translation>Zusammenfügen nicht möglich, Fehler in der Bibliothek zum Zusammenfügen: %1</translation>
     </message>

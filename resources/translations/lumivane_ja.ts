@@ -503,6 +503,10 @@
         <translation>パノラマが大きすぎるため合成できません</translation>
     </message>
     <message>
+        <source>Cannot stitch, matching this many photos at once would need about %L1 MB of memory, more than the %L2 MB free. Stitch them in smaller sets.</source>
+        <translation>合成できません。これだけの枚数の写真を一度に照合するには約 %L1 MB のメモリが必要で、空いている %L2 MB を超えます。もっと少ない枚数ずつ合成してください。</translation>
+    </message>
+    <message>
         <source>Cannot stitch, the stitching library failed: %1</source>
         <translation>合成ライブラリでエラーが発生したため合成できません: %1</translation>
     </message>

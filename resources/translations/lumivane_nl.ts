@@ -491,6 +491,10 @@
         <translation>Kan niet samenvoegen, het panorama is te groot.</translation>
     </message>
     <message>
+        <source>Cannot stitch, matching this many photos at once would need about %L1 MB of memory, more than the %L2 MB free. Stitch them in smaller sets.</source>
+        <translation>Kan niet samenvoegen, zoveel foto&apos;s tegelijk koppelen zou ongeveer %L1 MB geheugen vragen, meer dan de %L2 MB die vrij is. Voeg ze in kleinere sets samen.</translation>
+    </message>
+    <message>
         <source>Cannot stitch, the stitching library failed: %1</source>
         <translation>Kan niet samenvoegen, fout in de samenvoegbibliotheek: %1</translation>
     </message>

@@ -511,6 +511,10 @@
         <translation>Невозможно склеить: панорама слишком большая.</translation>
     </message>
     <message>
+        <source>Cannot stitch, matching this many photos at once would need about %L1 MB of memory, more than the %L2 MB free. Stitch them in smaller sets.</source>
+        <translation>Невозможно склеить: сопоставление стольких фотографий сразу потребовало бы около %L1 МБ памяти, больше свободных %L2 МБ. Склейте их меньшими наборами.</translation>
+    </message>
+    <message>
         <source>Cannot stitch, the stitching library failed: %1</source>
         <translation>Невозможно склеить: ошибка библиотеки склейки: %1</translation>
     </message>
