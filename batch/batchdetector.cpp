@@ -89,6 +89,7 @@ int BatchDetector::stitchAll(const GroupFinder::Result &result, const QStringLis
         stitch.crop = settings.crop;
         stitch.quality = settings.quality;
         stitch.force = settings.force;
+        stitch.memoryBudget = settings.memoryBudget;
         say(tr("Panorama %1 of %2").arg(k + 1).arg(count));
         if (BatchStitcher(stitch, log).run() != 0)
             ++failed;

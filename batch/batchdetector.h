@@ -27,7 +27,8 @@ public:
         QString surface = QStringLiteral("spherical");
         bool crop = true;
         int quality = 80;
-        bool force = false; // panoramas may replace files that exist
+        bool force = false;      // panoramas may replace files that exist
+        qint64 memoryBudget = 0; // bytes each stitch may use; 0: what is free
     };
 
     explicit BatchDetector(Settings settings, FILE *out = stdout, FILE *log = stderr);

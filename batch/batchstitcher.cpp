@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <algorithm>
 #include <exception>
 #include <new>
 
@@ -57,6 +58,7 @@ int BatchStitcher::main(int argc, char **argv)
         detection.crop = commandLine.crop();
         detection.quality = commandLine.quality();
         detection.force = commandLine.force();
+        detection.memoryBudget = std::max<qint64>(0, commandLine.memoryBudget());
         return BatchDetector(detection).run();
     }
     return BatchStitcher(settingsFrom(commandLine)).run();
@@ -74,6 +76,7 @@ BatchStitcher::Settings BatchStitcher::settingsFrom(const CommandLine &commandLi
     settings.project = commandLine.project();
     settings.surfaceGiven = commandLine.surfaceGiven();
     settings.force = commandLine.force();
+    settings.memoryBudget = std::max<qint64>(0, commandLine.memoryBudget());
     double degrees = 0;
     if (commandLine.angle("yaw", &degrees))
         settings.yaw = degrees;
@@ -173,6 +176,7 @@ int BatchStitcher::drawProject()
     projection.roll = settings.roll.value_or(projection.roll);
 
     PhotoStitcher stitcher(projection.surface);
+    stitcher.setMemoryBudget(settings.memoryBudget);
     stitcher.setStageHandler([this](const StitchProgress::Report &report) { progress(report); });
     PhotoStitcher::Result result;
     try {
@@ -266,6 +270,7 @@ bool BatchStitcher::stitch(const QVector<QImage> &images, const QVector<PhotoMet
         focals << metadata.value(int(focals.size())).focalPixels(image.size());
     }
     PhotoStitcher stitcher(settings.surface);
+    stitcher.setMemoryBudget(settings.memoryBudget);
     stitcher.setFocalLengths(focals);
     stitcher.setStageHandler([this](const StitchProgress::Report &report) { progress(report); });
     try {

@@ -36,6 +36,7 @@ public:
         bool surfaceGiven = false;
         std::optional<double> yaw, pitch, roll; // degrees, replacing the project's
         bool force = false;                     // output files that exist may be replaced
+        qint64 memoryBudget = 0;                // bytes the stitch may use; 0: what is free
     };
 
     // Runs the whole console side of the program: application object (no GUI),

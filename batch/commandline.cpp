@@ -56,14 +56,19 @@ CommandLine::CommandLine()
       forceOption(QStringLiteral("force"),
                   tr("Replace output files that exist already (the panorama, the project, or "
                      "with --detect the panoramas). A photo being read, a link, a folder or "
-                     "anything else but a plain file is never replaced."))
+                     "anything else but a plain file is never replaced.")),
+      memoryOption(QStringLiteral("memory"),
+                   tr("Memory a stitch may use, in megabytes (default: what the system has "
+                      "free). Photos too many to match in it, or a panorama too large to "
+                      "compose in it, are refused before the work starts."),
+                   tr("megabytes"))
 {
     parser.setApplicationDescription(tr("Joins overlapping photographs into one panorama."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({stitchOption, detectOption, outputOption, surfaceOption, noCropOption,
                        qualityOption, saveProjectOption, projectOption, yawOption, pitchOption,
-                       rollOption, forceOption});
+                       rollOption, forceOption, memoryOption});
     parser.addPositionalArgument(QStringLiteral("photos"),
                                  tr("Photos to list in the window, or to stitch with --stitch; "
                                     "or a project (*.lumivane) to open in the window."),
@@ -99,6 +104,17 @@ int CommandLine::quality() const
     bool ok = false;
     const int value = parser.value(qualityOption).toInt(&ok);
     return ok ? value : 0;
+}
+
+qint64 CommandLine::memoryBudget() const
+{
+    if (!parser.isSet(memoryOption))
+        return 0;
+    bool ok = false;
+    const qint64 megabytes = parser.value(memoryOption).toLongLong(&ok);
+    // Beyond this many megabytes the bytes would not fit in the count.
+    constexpr qint64 kMostMegabytes = qint64(1) << 40;
+    return ok && megabytes > 0 && megabytes < kMostMegabytes ? megabytes << 20 : -1;
 }
 
 bool CommandLine::angle(const QString &name, double *degrees) const
@@ -144,6 +160,9 @@ QString CommandLine::commonError() const
             .arg(surface());
     if (quality() < 10 || quality() > 100)
         return tr("The quality must be a whole number from 10 to 100.");
+    if (memoryBudget() < 0)
+        return tr("--memory needs a whole number of megabytes, not %1.")
+            .arg(parser.value(memoryOption));
     return QString();
 }
 

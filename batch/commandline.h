@@ -12,7 +12,8 @@
 // (--project FILE -o OUT [--surface KEY] [--yaw D] [--pitch D] [--roll D]
 // [--no-crop] [--quality Q]), the panoramas found in a folder (--detect DIR, and
 // with --stitch -o OUTDIR each of them stitched), --force to let any of them
-// replace output files that exist, and the usual --help and --version.
+// replace output files that exist, --memory to bound what a stitch may use, and the
+// usual --help and --version.
 class CommandLine
 {
     Q_DECLARE_TR_FUNCTIONS(CommandLine)
@@ -47,6 +48,9 @@ public:
     bool force() const { return parser.isSet(forceOption); }
     // 0 when the value is not a whole number.
     int quality() const;
+    // Bytes a stitch may use, from --memory in megabytes; 0 without the option (what
+    // the system has free) and -1 when its value is no positive whole number.
+    qint64 memoryBudget() const;
     // The photos named, as absolute paths, in the order given; project files
     // (*.lumivane) are not among them.
     QStringList photos() const;
@@ -75,6 +79,7 @@ private:
     QCommandLineOption pitchOption;
     QCommandLineOption rollOption;
     QCommandLineOption forceOption;
+    QCommandLineOption memoryOption;
 
     QString commonError() const;
 };

@@ -145,6 +145,7 @@ private slots:
     void savesAndDrawsAProject_data();
     void savesAndDrawsAProject();
     void copiesAreStitchedOnce();
+    void tooManyPhotosForTheMemory();
     void neverWritesOverAFile_data();
     void neverWritesOverAFile();
     void photosBecomePipesDuringTheRun_data();
@@ -325,6 +326,11 @@ void TestBatchMode::failsWithOneLine_data()
     QTest::newRow("quality out of range")
         << QStringList{"--stitch", "-o", out, "--quality", "5"} + hill
         << "The quality must be a whole number from 10 to 100.";
+    QTest::newRow("memory that is no number")
+        << QStringList{"--stitch", "-o", out, "--memory", "lots"} + hill
+        << "--memory needs a whole number of megabytes, not lots.";
+    QTest::newRow("no memory") << QStringList{"--stitch", "-o", out, "--memory", "0"} + hill
+                               << "--memory needs a whole number of megabytes, not 0.";
     QTest::newRow("one photo") << QStringList{"--stitch", "-o", out, shared("hill", "1.jpg")}
                                << "A panorama needs at least two photos.";
     const QString once = shared("hill", "1.jpg");
@@ -572,6 +578,32 @@ void TestBatchMode::copiesAreStitchedOnce()
             run.errorLines.indexOf(QRegularExpression("^\\[.*Finding features.*")));
     QVERIFY2(run.errorLines.last().endsWith("from 3 of 4 photos."),
              qPrintable(run.errorLines.last()));
+}
+
+// --memory bounds what the stitch may use: photos too many to register in it are
+// refused before any feature is searched, with what they would need; in a bound
+// they fit, the same photos stitch.
+void TestBatchMode::tooManyPhotosForTheMemory()
+{
+    const QString target = dir.filePath("bounded.jpg");
+    const QStringList hill = {shared("hill", "1.jpg"), shared("hill", "2.jpg"),
+                              shared("hill", "3.jpg")};
+    Run run = runProgram(QStringList{"--stitch", "-o", target, "--memory", "2"} + hill);
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 1);
+    const QRegularExpression reason("^Cannot stitch, matching this many photos at once would "
+                                    "need about ([0-9]+) MB of memory, more than the 2 MB free\\. "
+                                    "Stitch them in smaller sets\\.$");
+    const QRegularExpressionMatch said =
+        reason.match(run.errorLines.value(run.errorLines.size() - 1));
+    QVERIFY2(said.hasMatch(), qPrintable(run.errorLines.join('\n')));
+    QVERIFY(said.captured(1).toInt() > 2);
+    QVERIFY(run.errorLines.filter("Finding features").isEmpty());
+    QVERIFY(!QFileInfo::exists(target));
+
+    run = runProgram(QStringList{"--stitch", "-o", target, "--memory", "64"} + hill);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errorLines.join('\n')));
+    QVERIFY(QFileInfo::exists(target));
 }
 
 void TestBatchMode::neverWritesOverAFile_data()

@@ -296,6 +296,18 @@
         <translation>Die Qualität muss eine ganze Zahl von 10 bis 100 sein.</translation>
     </message>
     <message>
+        <source>Memory a stitch may use, in megabytes (default: what the system has free). Photos too many to match in it, or a panorama too large to compose in it, are refused before the work starts.</source>
+        <translation>Arbeitsspeicher, den ein Zusammenfügen nutzen darf, in Megabyte (Standard: was das System frei hat). Zu viele Fotos, um sie darin abzugleichen, oder ein Panorama, zu groß, um es darin zusammenzusetzen, werden vor Beginn der Arbeit abgelehnt.</translation>
+    </message>
+    <message>
+        <source>megabytes</source>
+        <translation>Megabyte</translation>
+    </message>
+    <message>
+        <source>--memory needs a whole number of megabytes, not %1.</source>
+        <translation>--memory braucht eine ganze Zahl von Megabyte, nicht %1.</translation>
+    </message>
+    <message>
         <source>A panorama needs at least two photos.</source>
         <translation>Ein Panorama braucht mindestens zwei Fotos.</translation>
     </message>

@@ -292,6 +292,18 @@
         <translation>品質は 10～100 の整数で指定してください。</translation>
     </message>
     <message>
+        <source>Memory a stitch may use, in megabytes (default: what the system has free). Photos too many to match in it, or a panorama too large to compose in it, are refused before the work starts.</source>
+        <translation>合成に使ってよいメモリ (MB 単位、既定: システムの空きメモリ)。その中で照合しきれない枚数の写真や、その中で合成しきれない大きさのパノラマは、処理を始める前に断ります。</translation>
+    </message>
+    <message>
+        <source>megabytes</source>
+        <translation>MB</translation>
+    </message>
+    <message>
+        <source>--memory needs a whole number of megabytes, not %1.</source>
+        <translation>--memory には MB 単位の整数を指定してください (%1 ではなく)。</translation>
+    </message>
+    <message>
         <source>A panorama needs at least two photos.</source>
         <translation>パノラマには少なくとも 2 枚の写真が必要です。</translation>
     </message>

@@ -296,6 +296,18 @@
         <translation>De kwaliteit moet een geheel getal van 10 tot 100 zijn.</translation>
     </message>
     <message>
+        <source>Memory a stitch may use, in megabytes (default: what the system has free). Photos too many to match in it, or a panorama too large to compose in it, are refused before the work starts.</source>
+        <translation>Geheugen dat een samenvoeging mag gebruiken, in megabytes (standaard: wat het systeem vrij heeft). Te veel foto&apos;s om daarin te koppelen, of een panorama te groot om daarin samen te stellen, worden geweigerd voordat het werk begint.</translation>
+    </message>
+    <message>
+        <source>megabytes</source>
+        <translation>megabytes</translation>
+    </message>
+    <message>
+        <source>--memory needs a whole number of megabytes, not %1.</source>
+        <translation>--memory vraagt een geheel aantal megabytes, niet %1.</translation>
+    </message>
+    <message>
         <source>A panorama needs at least two photos.</source>
         <translation>Een panorama heeft minstens twee foto&apos;s nodig.</translation>
     </message>

@@ -300,6 +300,18 @@
         <translation>Качество должно быть целым числом от 10 до 100.</translation>
     </message>
     <message>
+        <source>Memory a stitch may use, in megabytes (default: what the system has free). Photos too many to match in it, or a panorama too large to compose in it, are refused before the work starts.</source>
+        <translation>Память, которую может использовать склейка, в мегабайтах (по умолчанию: сколько свободно в системе). Слишком много фотографий, чтобы сопоставить их в этом объёме, или слишком большая для него панорама отклоняются до начала работы.</translation>
+    </message>
+    <message>
+        <source>megabytes</source>
+        <translation>мегабайты</translation>
+    </message>
+    <message>
+        <source>--memory needs a whole number of megabytes, not %1.</source>
+        <translation>--memory требует целого числа мегабайт, а не %1.</translation>
+    </message>
+    <message>
         <source>A panorama needs at least two photos.</source>
         <translation>Для панорамы нужны как минимум две фотографии.</translation>
     </message>
