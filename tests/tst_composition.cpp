@@ -167,9 +167,10 @@ void TestComposition::tilesGiveTheWholePanorama()
     QVERIFY(same(sink.pano, expected));
 }
 
-// A budget far below what composing the panorama at once takes: the stitch draws it
-// by tiles into a tiled file in the cache folder, and it is the same panorama, with
-// the same mask and crop, as the stitch without a budget.
+// A budget far below what composing the panorama at once takes (though enough for
+// registering hill's three photos, about 4 MB): the stitch draws it by tiles into a
+// tiled file in the cache folder, and it is the same panorama, with the same mask
+// and crop, as the stitch without a budget.
 void TestComposition::stitchBeyondTheMemoryBudgetGoesToDisk()
 {
     const RealSet photos = RealSet::load("hill");
@@ -177,7 +178,7 @@ void TestComposition::stitchBeyondTheMemoryBudgetGoesToDisk()
     QVERIFY(expected.outcome == StitchJob::Outcome::Ok);
     QTemporaryDir cache;
     PhotoStitcher stitcher("spherical");
-    stitcher.setMemoryBudget(1 << 20);
+    stitcher.setMemoryBudget(qint64(6) << 20);
     stitcher.setCacheFolder(cache.path());
     const PhotoStitcher::Result result = stitcher.stitch(photos.pointers);
 
@@ -207,7 +208,7 @@ void TestComposition::cacheFolderWithoutRoomWritesNothing()
         QSKIP("mounting a small file system needs root");
     const RealSet photos = RealSet::load("hill");
     PhotoStitcher stitcher("spherical");
-    stitcher.setMemoryBudget(1 << 20);
+    stitcher.setMemoryBudget(qint64(6) << 20);
     stitcher.setCacheFolder(folder);
     const PhotoStitcher::Result result = stitcher.stitch(photos.pointers);
 
