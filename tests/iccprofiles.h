@@ -17,9 +17,12 @@ inline quint32 get32(const QByteArray &icc, int at)
     return qFromBigEndian<quint32>(icc.constData() + at);
 }
 
+// Byte by byte: GCC's overflow check, in a build with the sanitizers, takes a
+// four-byte copy into a QByteArray's data for a write past its header.
 inline void put32(QByteArray &icc, int at, quint32 value)
 {
-    qToBigEndian<quint32>(value, icc.data() + at);
+    for (int k = 0; k < 4; ++k)
+        icc[at + k] = char((value >> (24 - 8 * k)) & 0xff);
 }
 
 inline QByteArray srgb()
@@ -50,7 +53,9 @@ inline QByteArray gray(double gamma)
             wtpt = data;
     }
     QByteArray curve("curv\0\0\0\0\0\0\0\1\0\0", 14);
-    qToBigEndian<quint16>(quint16(gamma * 256 + 0.5), curve.data() + 12);
+    const quint16 fixed = quint16(gamma * 256 + 0.5);
+    curve[12] = char(fixed >> 8);
+    curve[13] = char(fixed & 0xff);
     const QByteArray tags[3][2] = {{"desc", desc}, {"wtpt", wtpt}, {"kTRC", curve}};
 
     QByteArray icc = rgb.left(128);
