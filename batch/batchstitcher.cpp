@@ -1,7 +1,9 @@
 #include "batch/batchstitcher.h"
 
 #include "batch/batchdetector.h"
+#include "batch/batchwriter.h"
 #include "batch/commandline.h"
+#include "batch/failurereason.h"
 #include "batch/outputguard.h"
 #include "photos/colourprofile.h"
 #include "photos/imageloader.h"
@@ -9,8 +11,8 @@
 #include "project/projectopener.h"
 #include "shell/startup.h"
 #include "stitching/duplicatephotos.h"
+#include "tiles/cachefolder.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -19,15 +21,7 @@
 #include <exception>
 #include <new>
 
-namespace {
-
-// The window's own words for the same failures, from its catalogue context.
-QString windowText(const char *text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
-
-} // namespace
+using FailureReason::windowText;
 
 int BatchStitcher::main(int argc, char **argv)
 {
@@ -152,11 +146,15 @@ int BatchStitcher::stitchPhotos()
         return 1;
     reportLeftOut(result);
     const QRect crop = cropOf(result);
+    const BatchWriter writer(result);
+    // Refused before the project is kept: a failed run writes nothing.
+    const QString unfit = writer.refusal(settings.output, crop);
+    if (!unfit.isEmpty())
+        return fail(unfit);
     if (!settings.saveProject.isEmpty() && !saveProject(result, images, crop))
         return 1;
     const int first = int(result.fates.indexOf(PhotoStitcher::Fate::Joined));
-    return write(crop.isNull() ? result.panorama : result.panorama.copy(crop),
-                 metadata.value(first), result.joined(), settings.photos.size());
+    return write(writer, crop, metadata.value(first), result.joined(), settings.photos.size());
 }
 
 // The project's own surface, angles and crop, but for what the options replace;
@@ -177,6 +175,7 @@ int BatchStitcher::drawProject()
 
     PhotoStitcher stitcher(projection.surface);
     stitcher.setMemoryBudget(settings.memoryBudget);
+    stitcher.setCacheFolder(CacheFolder::path());
     stitcher.setStageHandler([this](const StitchProgress::Report &report) { progress(report); });
     PhotoStitcher::Result result;
     try {
@@ -184,17 +183,21 @@ int BatchStitcher::drawProject()
     } catch (const std::bad_alloc &) {
         result.outcome = StitchJob::Outcome::NotEnoughMemory;
     }
-    QString reason;
-    if (!finished(result, &reason))
+    const QString reason = FailureReason::of(result);
+    if (!reason.isEmpty())
         return fail(reason);
+    const BatchWriter writer(result);
     QRect crop = cropOf(result);
     const QRect kept = opened.project.crop;
     if (settings.crop && projection == saved && !kept.isNull() &&
-        result.panorama.rect().contains(kept))
+        QRect(QPoint(0, 0), writer.size()).contains(kept))
         crop = kept;
+    const QString unfit = writer.refusal(settings.output, crop);
+    if (!unfit.isEmpty())
+        return fail(unfit);
     const int first = int(result.fates.indexOf(PhotoStitcher::Fate::Joined));
-    return write(crop.isNull() ? result.panorama : result.panorama.copy(crop),
-                 opened.metadata.value(first), result.joined(), opened.project.photos.size());
+    return write(writer, crop, opened.metadata.value(first), result.joined(),
+                 opened.project.photos.size());
 }
 
 bool BatchStitcher::saveProject(const PhotoStitcher::Result &result, const QVector<QImage> &images,
@@ -214,18 +217,19 @@ bool BatchStitcher::saveProject(const PhotoStitcher::Result &result, const QVect
     return true;
 }
 
-int BatchStitcher::write(const QImage &panorama, const PhotoMetadata &firstPhoto, int joined,
-                         int photos)
+int BatchStitcher::write(const BatchWriter &writer, const QRect &crop,
+                         const PhotoMetadata &firstPhoto, int joined, int photos)
 {
     const QString refusal = refusalFor(Output::Panorama);
     if (!refusal.isEmpty())
         return fail(refusal);
-    if (!PanoramaWriter::write(panorama, settings.output, settings.quality, firstPhoto))
+    if (!writer.write(settings.output, crop, settings.quality, firstPhoto))
         return fail(windowText("Cannot write file %1.").arg(settings.output));
+    const QSize written = writer.sizeOf(crop);
     say(tr("Wrote %1: %2 x %3 pixels from %4 of %5 photos.")
             .arg(settings.output)
-            .arg(panorama.width())
-            .arg(panorama.height())
+            .arg(written.width())
+            .arg(written.height())
             .arg(joined)
             .arg(photos));
     return 0;
@@ -271,6 +275,9 @@ bool BatchStitcher::stitch(const QVector<QImage> &images, const QVector<PhotoMet
     }
     PhotoStitcher stitcher(settings.surface);
     stitcher.setMemoryBudget(settings.memoryBudget);
+    // A panorama beyond the budget is composed by tiles into a file there, which
+    // goes with the result.
+    stitcher.setCacheFolder(CacheFolder::path());
     stitcher.setFocalLengths(focals);
     stitcher.setStageHandler([this](const StitchProgress::Report &report) { progress(report); });
     try {
@@ -281,49 +288,10 @@ bool BatchStitcher::stitch(const QVector<QImage> &images, const QVector<PhotoMet
         result.outcome = StitchJob::Outcome::LibraryError;
         result.errorText = QString::fromLocal8Bit(e.what());
     }
-    QString reason;
-    if (finished(result, &reason))
+    const QString reason = FailureReason::of(result);
+    if (reason.isEmpty())
         return true;
     fail(reason);
-    return false;
-}
-
-bool BatchStitcher::finished(const PhotoStitcher::Result &result, QString *reason) const
-{
-    switch (result.outcome) {
-    case StitchJob::Outcome::Ok:
-        return true;
-    case StitchJob::Outcome::NeedMoreImages:
-    case StitchJob::Outcome::Cancelled:
-        *reason = result.onlyCopies()
-                      ? windowText("Cannot stitch, the photos are copies of one another: a "
-                                   "panorama needs two different photos.")
-                      : windowText("Cannot stitch, not enough key points.");
-        break;
-    case StitchJob::Outcome::NotEnoughMemory:
-        *reason = windowText("Cannot stitch, not enough memory for a panorama this large.");
-        break;
-    case StitchJob::Outcome::NotEnoughDisk:
-        *reason = windowText("Cannot stitch, not enough free disk space for a panorama this "
-                             "large: it needs %1 in %2.")
-                      .arg(QLocale().formattedDataSize(result.diskBytesNeeded),
-                           QDir::toNativeSeparators(result.cacheFolder));
-        break;
-    case StitchJob::Outcome::TooManyPhotos:
-        *reason = windowText("Cannot stitch, matching this many photos at once would need about "
-                             "%L1 MB of memory, more than the %L2 MB free. Stitch them in smaller "
-                             "sets.")
-                      .arg(result.registrationMegabytes())
-                      .arg(result.memoryLimitMegabytes());
-        break;
-    case StitchJob::Outcome::TooLarge:
-        *reason = windowText("Cannot stitch, the panorama is too large.");
-        break;
-    case StitchJob::Outcome::LibraryError:
-        *reason =
-            windowText("Cannot stitch, the stitching library failed: %1").arg(result.errorText);
-        break;
-    }
     return false;
 }
 

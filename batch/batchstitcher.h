@@ -17,6 +17,7 @@
 // without aligning its photos again. Progress goes to stderr; a failure ends in
 // one line saying why and a non-zero exit code, with nothing written. No output
 // replaces a photo or a file that exists unless allowed (see OutputGuard).
+class BatchWriter;
 class CommandLine;
 
 class BatchStitcher
@@ -62,9 +63,9 @@ private:
     int drawProject();
     bool saveProject(const PhotoStitcher::Result &result, const QVector<QImage> &images,
                      const QRect &crop);
-    bool finished(const PhotoStitcher::Result &result, QString *reason) const;
     // The panorama takes the camera, lens and date of its first photo, as read with it.
-    int write(const QImage &panorama, const PhotoMetadata &firstPhoto, int joined, int photos);
+    int write(const BatchWriter &writer, const QRect &crop, const PhotoMetadata &firstPhoto,
+              int joined, int photos);
     bool readPhotos(QVector<QImage> &images, QVector<PhotoMetadata> &metadata);
     void reportCopies(const QVector<QImage> &images) const;
     bool stitch(const QVector<QImage> &images, const QVector<PhotoMetadata> &metadata,

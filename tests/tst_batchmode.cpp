@@ -13,6 +13,7 @@
 #include "stitching/photostitcher.h"
 
 #include <QCryptographicHash>
+#include <QDirIterator>
 #include <QImageReader>
 #include <QListWidget>
 #include <QProcess>
@@ -45,9 +46,10 @@ struct Run
     QString output;
 };
 
-// The real executable, as a script runs it on a machine with no display at all.
+// The real executable, as a script runs it on a machine with no display at all;
+// with cacheHome, the user's cache is there.
 Run runProgram(const QStringList &arguments, const QString &locale = QString(),
-               const QString &workingFolder = QString())
+               const QString &workingFolder = QString(), const QString &cacheHome = QString())
 {
     QProcess process;
     process.setWorkingDirectory(workingFolder);
@@ -58,6 +60,8 @@ Run runProgram(const QStringList &arguments, const QString &locale = QString(),
         environment.remove("LANGUAGE");
         environment.insert("LC_ALL", locale);
     }
+    if (!cacheHome.isEmpty())
+        environment.insert("XDG_CACHE_HOME", cacheHome);
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(LUMIVANE_EXECUTABLE), arguments);
     Run run;
@@ -120,6 +124,17 @@ QMap<QString, QString> snapshot(const QString &folder)
     return entries;
 }
 
+// Files below the cache folder: what a run leaves behind there.
+QStringList cachedFiles(const QString &cacheHome)
+{
+    QStringList files;
+    QDirIterator it(cacheHome, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
 } // namespace
 
 class TestBatchMode : public QObject
@@ -146,6 +161,8 @@ private slots:
     void savesAndDrawsAProject();
     void copiesAreStitchedOnce();
     void tooManyPhotosForTheMemory();
+    void composesByTilesBeyondTheMemory_data();
+    void composesByTilesBeyondTheMemory();
     void neverWritesOverAFile_data();
     void neverWritesOverAFile();
     void photosBecomePipesDuringTheRun_data();
@@ -604,6 +621,66 @@ void TestBatchMode::tooManyPhotosForTheMemory()
     run = runProgram(QStringList{"--stitch", "-o", target, "--memory", "64"} + hill);
     QVERIFY2(run.exitCode == 0, qPrintable(run.errorLines.join('\n')));
     QVERIFY(QFileInfo::exists(target));
+}
+
+void TestBatchMode::composesByTilesBeyondTheMemory_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("crop");
+    QTest::newRow("TIFF, cropped") << "tif" << true;
+    QTest::newRow("TIFF, whole") << "tif" << false;
+    QTest::newRow("PNG, cropped") << "png" << true;
+    QTest::newRow("PNG, whole") << "png" << false;
+}
+
+// A memory bound that registering hill's photos fits into (about 4 MB) but
+// composing their panorama at once does not: the stitch composes by tiles into
+// the cache folder and writes the same pixels, cropped or whole, with the first
+// photo's metadata, as without the bound; the project it keeps draws the same
+// panorama by tiles; and no file stays in the cache folder.
+void TestBatchMode::composesByTilesBeyondTheMemory()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, crop);
+    const QStringList hill = {shared("hill", "1.jpg"), shared("hill", "2.jpg"),
+                              shared("hill", "3.jpg")};
+    const QString row = QString(QTest::currentDataTag()).replace(' ', '-').remove(',');
+    const QStringList options = crop ? QStringList() : QStringList{"--no-crop"};
+    const QStringList bound = {"--memory", "6"};
+    QTemporaryDir cache;
+    const QString inMemory = dir.filePath(row + "-in-memory." + format);
+    Run run = runProgram(QStringList{"--stitch", "-o", inMemory} + options + hill, QString(),
+                         QString(), cache.path());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errorLines.join('\n')));
+
+    const QString tiled = dir.filePath(row + "-tiled." + format);
+    const QString project = dir.filePath(row + "-tiled.lumivane");
+    run = runProgram(QStringList{"--stitch", "-o", tiled, "--save-project", project} + bound +
+                         options + hill,
+                     QString(), QString(), cache.path());
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errorLines.join('\n')));
+    QVERIFY(run.errorLines.last().startsWith("Wrote " + tiled));
+    // The tiled file went through the cache folder and went with the process.
+    QDirIterator folders(cache.path(), {"panoramas"}, QDir::Dirs, QDirIterator::Subdirectories);
+    QVERIFY(folders.hasNext());
+    QCOMPARE(cachedFiles(cache.path()), QStringList());
+
+    const QImage expected = QImage(inMemory).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!expected.isNull());
+    QCOMPARE(QImage(tiled).convertToFormat(QImage::Format_RGB32), expected);
+    const PhotoMetadata metadata = PhotoMetadata::fromFile(tiled);
+    const PhotoMetadata first = PhotoMetadata::fromFile(hill.first());
+    QCOMPARE(metadata.make, first.make);
+    QCOMPARE(metadata.model, first.model);
+    QCOMPARE(metadata.dateTaken, first.dateTaken);
+
+    const QString drawn = dir.filePath(row + "-drawn." + format);
+    run = runProgram(QStringList{"--project", project, "-o", drawn} + bound + options, QString(),
+                     QString(), cache.path());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errorLines.join('\n')));
+    QCOMPARE(QImage(drawn).convertToFormat(QImage::Format_RGB32), expected);
+    QCOMPARE(cachedFiles(cache.path()), QStringList());
 }
 
 void TestBatchMode::neverWritesOverAFile_data()
