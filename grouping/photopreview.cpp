@@ -1,6 +1,7 @@
 #include "grouping/photopreview.h"
 
 #include "photos/decoderpolicy.h"
+#include "photos/exiv2setup.h"
 #include "photos/photoreader.h"
 
 #include <QBuffer>
@@ -55,6 +56,7 @@ QImage PhotoPreview::embeddedPreview(const QByteArray &file)
 {
     if (file.startsWith("\xff\xd8"))
         return QImage();
+    Exiv2Setup::prepare();
     try {
         Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
             reinterpret_cast<const Exiv2::byte *>(file.constData()), file.size());

@@ -1,25 +1,14 @@
 #include "photos/photometadata.h"
 
+#include "photos/exiv2setup.h"
 #include "photos/heifheader.h"
 #include "photos/jpegsegments.h"
 #include "photos/photoreader.h"
 
 #include <cmath>
 #include <exiv2/exiv2.hpp>
-#include <mutex>
 
 namespace {
-
-// exiv2 reports every odd maker note on stderr; the program has its own messages.
-// HEIF, AVIF and CR3 files are read only once their container support is on.
-void setUpExiv2()
-{
-    static std::once_flag once;
-    std::call_once(once, []() {
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        Exiv2::enableBMFF(true);
-    });
-}
 
 QString text(const Exiv2::ExifData &exif, Exiv2::ExifData::const_iterator it)
 {
@@ -109,7 +98,7 @@ PhotoMetadata PhotoMetadata::fromBytes(const QByteArray &file)
 {
     if (file.isEmpty())
         return PhotoMetadata();
-    setUpExiv2();
+    Exiv2Setup::prepare();
     try {
         const QByteArray read = JpegSegments::isJpeg(file) ? jpegExifSegments(file) : file;
         Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
@@ -163,7 +152,7 @@ double PhotoMetadata::focalPixels(QSize photo) const
 bool PhotoMetadata::writeInto(QByteArray &encoded, const QString &software,
                               const QByteArray &iccProfile) const
 {
-    setUpExiv2();
+    Exiv2Setup::prepare();
     try {
         Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
             reinterpret_cast<const Exiv2::byte *>(encoded.constData()), encoded.size());
@@ -212,7 +201,7 @@ Exiv2::ExifData PhotoMetadata::panoramaExif(const QString &software) const
 
 QByteArray PhotoMetadata::exifBlock(const QString &software) const
 {
-    setUpExiv2();
+    Exiv2Setup::prepare();
     try {
         Exiv2::Blob blob;
         Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, panoramaExif(software));
