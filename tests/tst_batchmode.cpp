@@ -3,9 +3,11 @@
 // a panorama on success, one line saying why and nothing written on failure.
 
 #include "batch/commandline.h"
+#include "iccprofiles.h"
 #include "mainwindow/listentry.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindowtester.h"
+#include "photos/colourprofile.h"
 #include "photos/photometadata.h"
 #include "pipetrap.h"
 #include "project/projectopener.h"
@@ -160,6 +162,7 @@ private slots:
     void savesAndDrawsAProject_data();
     void savesAndDrawsAProject();
     void copiesAreStitchedOnce();
+    void saysWhenAProfileIsSetAside();
     void tooManyPhotosForTheMemory();
     void composesByTilesBeyondTheMemory_data();
     void composesByTilesBeyondTheMemory();
@@ -595,6 +598,25 @@ void TestBatchMode::copiesAreStitchedOnce()
             run.errorLines.indexOf(QRegularExpression("^\\[.*Finding features.*")));
     QVERIFY2(run.errorLines.last().endsWith("from 3 of 4 photos."),
              qPrintable(run.errorLines.last()));
+}
+
+// A photo whose profile does not describe its pixels is stitched as sRGB: the run
+// says so once, naming the photo, and the panorama carries no profile.
+void TestBatchMode::saysWhenAProfileIsSetAside()
+{
+    const QString cmyk = dir.filePath("cmyk-2.jpg");
+    QVERIFY(IccProfiles::tagged(QImage(shared("hill", "2.jpg")), IccProfiles::forPixels("CMYK"))
+                .save(cmyk, "JPEG", 95));
+    const QString target = dir.filePath("profile-set-aside.png");
+    const Run run = runProgram(
+        {"--stitch", "-o", target, shared("hill", "1.jpg"), cmyk, shared("hill", "3.jpg")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errorLines.join('\n')));
+    QCOMPARE(run.errorLines.filter("colour profile"),
+             QStringList{ColourProfile::setAsideNotice(cmyk)});
+    QImageReader written(target);
+    const QImage panorama = written.read();
+    QVERIFY(!panorama.isNull());
+    QVERIFY(!panorama.colorSpace().isValid());
 }
 
 // --memory bounds what the stitch may use: photos too many to register in it are
