@@ -29,7 +29,12 @@ bool write(TIFF *tiff, const PhotoMetadata &metadata, const QString &software,
         setText(tiff, EXIFTAG_DATETIMEORIGINAL, metadata.dateTaken);
         setText(tiff, EXIFTAG_DATETIMEDIGITIZED, metadata.dateDigitized);
         setText(tiff, EXIFTAG_OFFSETTIMEORIGINAL, metadata.offsetTaken);
-        if (!TIFFWriteCustomDirectory(tiff, &exifOffset) || TIFFCreateDirectory(tiff) != 0)
+        if (!TIFFWriteCustomDirectory(tiff, &exifOffset))
+            return false;
+        // Writing a custom directory keeps its values; a new directory would
+        // drop them without freeing them.
+        TIFFFreeDirectory(tiff);
+        if (TIFFCreateDirectory(tiff) != 0)
             return false;
         TIFFSetField(tiff, TIFFTAG_EXIFIFD, exifOffset);
     }
