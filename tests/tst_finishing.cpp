@@ -8,6 +8,7 @@
 #include "modaldriver.h"
 #include "shell/startup.h"
 #include "stitching/stitchprogress.h"
+#include "tiles/cachefolder.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -190,6 +191,7 @@ private slots:
     void cancelAtEveryStage_data();
     void cancelAtEveryStage();
     void cancelWithoutPanoramaLeavesTheViewerEmpty();
+    void cancelDuringTiledComposition();
     void closeDuringStitchCancelsAndCloses();
     void questionBeforeStitch_data();
     void questionBeforeStitch();
@@ -519,6 +521,68 @@ void TestFinishing::cancelWithoutPanoramaLeavesTheViewerEmpty()
     QVERIFY(!t.imageViewer()->image());
     QCOMPARE(state(), before);
     QCOMPARE(pixelsUnlikeBackground(t.imageViewer()->grab().toImage()), 0);
+}
+
+// Cancel while a panorama beyond the memory budget is composed by tiles into the
+// cache folder: the composition stops within the tile under way, its unfinished
+// file goes, the window is put back as it was, and the next stitch works.
+void TestFinishing::cancelDuringTiledComposition()
+{
+    MainWindowTester t(window);
+    // The test's folder outlives the window, which removes its panorama's files.
+    const QString cacheHome = tmp->filePath("cache");
+    const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome));
+    const auto cached = [] {
+        return QDir(CacheFolder::path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    };
+    load("hill");
+    // Enough to register hill's photos (about 4 MB), far from enough to compose them.
+    t.memoryBudget() = qint64(6) << 20;
+    const ResultState before = state();
+    std::atomic_bool cancelled{false};
+    std::atomic_int heldAt{-1}, lastDone{-1}, total{0};
+    QObject context;
+    connect(
+        window, &MainWindow::stageProgress, &context,
+        [&](int stage, int done, int count) {
+            if (stage != int(StitchProgress::Stage::Blending))
+                return;
+            total = count;
+            if (cancelled)
+                lastDone = std::max(lastDone.load(), done);
+            else if (done >= 1 && heldAt < 0)
+                heldAt = done;
+        },
+        Qt::DirectConnection);
+    {
+        StageGate gate(window, StitchProgress::Stage::Blending);
+        ModalDriver driver;
+        startStitch(driver);
+        QVERIFY(gate.waitUntilReached());
+        // Composing by tiles, into a file in the cache folder.
+        QVERIFY2(total > heldAt + 1, "too few tiles to stop between them");
+        QVERIFY(!cached().isEmpty());
+        QTest::mouseClick(t.progressDlg()->findChild<QPushButton *>(), Qt::LeftButton);
+        cancelled = true;
+        gate.open();
+        QTRY_VERIFY_WITH_TIMEOUT(!t.stitching(), 180000);
+        QCOMPARE(driver.classNames(), QStringList{"StitcherDlg"});
+    }
+    QVERIFY2(lastDone <= heldAt + 1, qPrintable(QString("went on to tile %1 of %2 after tile %3")
+                                                    .arg(lastDone.load())
+                                                    .arg(total.load())
+                                                    .arg(heldAt.load())));
+    QCOMPARE(cached(), QStringList());
+    QVERIFY(t.imageViewer()->tiledPanorama().isNull());
+    QTRY_COMPARE(state(), before);
+
+    stitchAndWait();
+    t.memoryBudget() = 0;
+    const TiledPanorama shown = t.imageViewer()->tiledPanorama();
+    qputenv("XDG_CACHE_HOME", oldCache);
+    QVERIFY(!shown.isNull());
+    QVERIFY(shown.image()->fileName().startsWith(cacheHome));
 }
 
 void TestFinishing::closeDuringStitchCancelsAndCloses()
