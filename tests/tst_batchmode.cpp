@@ -126,6 +126,15 @@ QMap<QString, QString> snapshot(const QString &folder)
     return entries;
 }
 
+// What a run said, and how it ended.
+QString said(const Run &run)
+{
+    return run.errorLines.join('\n') +
+           QStringLiteral("\n(exit code %1, %2)")
+               .arg(run.exitCode)
+               .arg(run.status == QProcess::NormalExit ? "normal exit" : "crashed");
+}
+
 // Files below the cache folder: what a run leaves behind there.
 QStringList cachedFiles(const QString &cacheHome)
 {
@@ -673,15 +682,14 @@ void TestBatchMode::composesByTilesBeyondTheMemory()
     const QString inMemory = dir.filePath(row + "-in-memory." + format);
     Run run = runProgram(QStringList{"--stitch", "-o", inMemory} + options + hill, QString(),
                          QString(), cache.path());
-    QVERIFY2(run.exitCode == 0, qPrintable(run.errorLines.join('\n')));
+    QVERIFY2(run.status == QProcess::NormalExit && run.exitCode == 0, qPrintable(said(run)));
 
     const QString tiled = dir.filePath(row + "-tiled." + format);
     const QString project = dir.filePath(row + "-tiled.lumivane");
     run = runProgram(QStringList{"--stitch", "-o", tiled, "--save-project", project} + bound +
                          options + hill,
                      QString(), QString(), cache.path());
-    QCOMPARE(run.status, QProcess::NormalExit);
-    QVERIFY2(run.exitCode == 0, qPrintable(run.errorLines.join('\n')));
+    QVERIFY2(run.status == QProcess::NormalExit && run.exitCode == 0, qPrintable(said(run)));
     QVERIFY(run.errorLines.last().startsWith("Wrote " + tiled));
     // The tiled file went through the cache folder and went with the process.
     QDirIterator folders(cache.path(), {"panoramas"}, QDir::Dirs, QDirIterator::Subdirectories);
@@ -700,7 +708,7 @@ void TestBatchMode::composesByTilesBeyondTheMemory()
     const QString drawn = dir.filePath(row + "-drawn." + format);
     run = runProgram(QStringList{"--project", project, "-o", drawn} + bound + options, QString(),
                      QString(), cache.path());
-    QVERIFY2(run.exitCode == 0, qPrintable(run.errorLines.join('\n')));
+    QVERIFY2(run.status == QProcess::NormalExit && run.exitCode == 0, qPrintable(said(run)));
     QCOMPARE(QImage(drawn).convertToFormat(QImage::Format_RGB32), expected);
     QCOMPARE(cachedFiles(cache.path()), QStringList());
 }
