@@ -2,6 +2,7 @@
 // the real program without a window or a display: the same job as the window's,
 // a panorama on success, one line saying why and nothing written on failure.
 
+#include "batch/batchwriter.h"
 #include "batch/commandline.h"
 #include "iccprofiles.h"
 #include "mainwindow/listentry.h"
@@ -13,6 +14,8 @@
 #include "project/projectopener.h"
 #include "shell/startup.h"
 #include "stitching/photostitcher.h"
+#include "tiles/panoramaexport.h"
+#include "tiles/tiledimagebuilder.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -175,6 +178,8 @@ private slots:
     void tooManyPhotosForTheMemory();
     void composesByTilesBeyondTheMemory_data();
     void composesByTilesBeyondTheMemory();
+    void wideJpegIsRefused_data();
+    void wideJpegIsRefused();
     void neverWritesOverAFile_data();
     void neverWritesOverAFile();
     void photosBecomePipesDuringTheRun_data();
@@ -711,6 +716,45 @@ void TestBatchMode::composesByTilesBeyondTheMemory()
     QVERIFY2(run.status == QProcess::NormalExit && run.exitCode == 0, qPrintable(said(run)));
     QCOMPARE(QImage(drawn).convertToFormat(QImage::Format_RGB32), expected);
     QCOMPARE(cachedFiles(cache.path()), QStringList());
+}
+
+void TestBatchMode::wideJpegIsRefused_data()
+{
+    QTest::addColumn<bool>("tiled");
+    QTest::newRow("tiled") << true;
+    QTest::newRow("in memory") << false;
+}
+
+// A panorama wider than a JPEG file can state is refused for a jpg output in the
+// window's words, naming TIFF, whether it is tiled or in memory; a crop within
+// the limit, and the formats without one, take it.
+void TestBatchMode::wideJpegIsRefused()
+{
+    QFETCH(bool, tiled);
+    QTemporaryDir cache;
+    QImage wide(PanoramaExport::jpegSideLimit + 1, 3, QImage::Format_RGB32);
+    wide.fill(Qt::darkCyan);
+    PhotoStitcher::Result result;
+    result.outcome = StitchJob::Outcome::Ok;
+    if (tiled) {
+        TiledImageBuilder builder(wide.size(), cache.path());
+        QVERIFY(builder.write(QPoint(0, 0), wide));
+        result.tiledPanorama = builder.finish();
+        QVERIFY(result.tiledPanorama);
+    } else {
+        result.panorama = wide;
+    }
+    const BatchWriter writer(result);
+    QCOMPARE(writer.size(), wide.size());
+    QCOMPARE(writer.refusal("wide.jpg", QRect()),
+             QString("A JPEG file holds at most %1 pixels on a side, and this panorama is "
+                     "65536 × 3 pixels. Save it as TIFF instead.")
+                 .arg(QLocale().toString(PanoramaExport::jpegSideLimit)));
+    const QRect within(1, 0, PanoramaExport::jpegSideLimit, 3);
+    QCOMPARE(writer.refusal("wide.jpg", within), QString());
+    QCOMPARE(writer.sizeOf(within), within.size());
+    for (const char *name : {"wide.tif", "wide.png", "wide.bmp"})
+        QCOMPARE(writer.refusal(name, QRect()), QString());
 }
 
 void TestBatchMode::neverWritesOverAFile_data()
