@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Lumivane and runs the whole test suite, then
 # runs it again built with AddressSanitizer and UndefinedBehaviorSanitizer (with
-# leak checking). The sanitizer pass leaves out the tests labelled "long", the
-# stitches of whole real sets that take minutes each under the sanitizers, so the
-# command fits the half hour CI allows on two cores; the ordinary pass runs them.
+# leak checking). The sanitizer pass leaves out the tests labelled "long" (the
+# stitches of whole real sets, and a hundred fresh processes reading metadata),
+# which take minutes each under the sanitizers, so the command fits the half hour
+# CI allows on two cores; the ordinary pass runs them.
 # --quick skips the sanitizer pass; --sanitize-all runs every test in it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
