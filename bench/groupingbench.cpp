@@ -64,7 +64,8 @@ Truth readTruth(const QString &folder)
     return sorted;
 }
 
-// The baseline: each photo with the next two by name, a pair at 70 inliers.
+// The baseline: each photo with the next two by name, a pair at 70 inliers, on
+// the features of the first look.
 PhotoGroups::Grouping baseline(const std::vector<PhotoSketch> &sketches)
 {
     const GeometricMatcher matcher{GeometricMatcher::Settings()};
@@ -75,7 +76,7 @@ PhotoGroups::Grouping baseline(const std::vector<PhotoSketch> &sketches)
                 continue;
             GeometricMatcher::Report report;
             cv::theRNG() = cv::RNG(uint64(a * 1000 + b));
-            matcher.check(sketches[size_t(a)].features, sketches[size_t(b)].features, &report);
+            matcher.check(sketches[size_t(a)].firstLook, sketches[size_t(b)].firstLook, &report);
             if (report.inliers >= 70)
                 groups.linkPan(a, b);
         }
@@ -160,10 +161,10 @@ int main(int argc, char **argv)
     const qint64 grouped = clock.elapsed();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%d photos: read and sketched in %.1f s, compared %d pairs in %.1f s; "
+    std::printf("%d photos: read and sketched in %.1f s, compared %d pairs (%d again) in %.1f s; "
                 "CPU %.1f s; peak memory %.0f MiB\n",
                 int(truth.files.size()), sketched / 1000.0, result.pairsChecked,
-                (grouped - sketched) / 1000.0,
+                result.pairsLookedAgain, (grouped - sketched) / 1000.0,
                 double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6,
                 double(usage.ru_maxrss) / 1024.0);

@@ -37,12 +37,9 @@ void forEach(int count, Work work, Cancelled cancelled, Step step)
 
 FinderPolicy::Finder GroupFinder::defaultFinder()
 {
-    // The stitch's finder at the stitch's corner threshold, with a budget that
-    // suits the small copies: 500 features spread over 0.2 megapixels are as dense
-    // as the stitch's 2000 over its 1.3.
-    FinderPolicy::Finder finder = FinderPolicy::standard(FinderPolicy::Kind::Orb);
-    finder.budget = 500;
-    return finder;
+    // The stitch's finder with the stitch's budget, so that the second look sees
+    // as much of an overlap as the stitch will.
+    return FinderPolicy::standard(FinderPolicy::Kind::Orb);
 }
 
 GroupFinder::Link GroupFinder::judge(const GeometricMatcher::Report &report,
@@ -82,7 +79,8 @@ std::vector<PhotoSketch> GroupFinder::sketch(const QStringList &files) const
     forEach(
         count,
         [&](int i) {
-            sketches[size_t(i)] = PhotoSketch::make(files[i], settings.finder, limit, cancelFlag);
+            sketches[size_t(i)] = PhotoSketch::make(files[i], settings.finder,
+                                                    settings.firstLookFeatures, limit, cancelFlag);
         },
         [this] { return cancelled(); },
         [&] {
@@ -108,57 +106,98 @@ GroupFinder::Result GroupFinder::group(const std::vector<PhotoSketch> &sketches)
     const std::vector<int> order = NeighbourProposals::sequence(infos, usable);
     const std::vector<std::pair<int, int>> pairs =
         NeighbourProposals::pairs(infos, order, settings.proposals);
-    const std::vector<GeometricMatcher::Report> reports = check(sketches, pairs);
+    const int firstSteps = int(pairs.size());
+    const uint64_t seed = cv::theRNG().state;
+    const std::vector<GeometricMatcher::Report> reports =
+        check(sketches, pairs, {true, 0, firstSteps, seed});
     if (cancelled()) {
         result.cancelled = true;
         return result;
     }
     PhotoGroups groups(int(sketches.size()));
-    for (size_t k = 0; k < pairs.size(); ++k) {
-        switch (judge(reports[k], settings.checks, settings.stackOverlap)) {
-        case Link::Pan:
-            groups.linkPan(pairs[k].first, pairs[k].second);
-            break;
-        case Link::Stack:
-            groups.linkStack(pairs[k].first, pairs[k].second);
-            break;
-        case Link::None:
-            break;
-        }
+    std::vector<Link> links;
+    link(groups, pairs, reports, &links);
+    const std::vector<std::pair<int, int>> again = secondLookPairs(order, pairs, links, groups);
+    const std::vector<GeometricMatcher::Report> second =
+        check(sketches, again, {false, firstSteps, firstSteps + int(again.size()), seed});
+    if (cancelled()) {
+        result.cancelled = true;
+        return result;
     }
+    link(groups, again, second);
     result.grouping = groups.resolve(order);
     result.pairsChecked = int(pairs.size());
+    result.pairsLookedAgain = int(again.size());
     for (const std::vector<int> &stack : result.grouping.stacks)
         result.brackets.push_back(isBracket(sketches, stack));
     return result;
 }
 
+void GroupFinder::link(PhotoGroups &groups, const std::vector<std::pair<int, int>> &pairs,
+                       const std::vector<GeometricMatcher::Report> &reports,
+                       std::vector<Link> *links) const
+{
+    for (size_t k = 0; k < pairs.size(); ++k) {
+        const Link kind = judge(reports[k], settings.checks, settings.stackOverlap);
+        if (links)
+            links->push_back(kind);
+        if (kind == Link::Pan)
+            groups.linkPan(pairs[k].first, pairs[k].second);
+        else if (kind == Link::Stack)
+            groups.linkStack(pairs[k].first, pairs[k].second);
+    }
+}
+
+// A sweep is shot frame after frame, so where two photos taken one after the
+// other ended in different groups, the first look may have missed a narrow
+// overlap between them. Only these pairs, at most one a photo, are looked at
+// again: the second look costs many times the first, and the photos further apart
+// in time are less likely to overlap than to share a chance pattern.
+std::vector<std::pair<int, int>>
+GroupFinder::secondLookPairs(const std::vector<int> &order,
+                             const std::vector<std::pair<int, int>> &pairs,
+                             const std::vector<GroupFinder::Link> &links, const PhotoGroups &groups)
+{
+    std::vector<std::pair<int, int>> again;
+    for (size_t p = 0; p + 1 < order.size(); ++p) {
+        const std::pair<int, int> pair(std::min(order[p], order[p + 1]),
+                                       std::max(order[p], order[p + 1]));
+        const auto proposed = std::lower_bound(pairs.begin(), pairs.end(), pair);
+        if (proposed == pairs.end() || *proposed != pair ||
+            links[size_t(proposed - pairs.begin())] != Link::None ||
+            groups.together(pair.first, pair.second))
+            continue;
+        again.push_back(pair);
+    }
+    return again;
+}
+
 std::vector<GeometricMatcher::Report>
 GroupFinder::check(const std::vector<PhotoSketch> &sketches,
-                   const std::vector<std::pair<int, int>> &pairs) const
+                   const std::vector<std::pair<int, int>> &pairs, const Look &look) const
 {
     const GeometricMatcher matcher(settings.checks);
     std::vector<GeometricMatcher::Report> reports(pairs.size());
-    const uint64 seed = cv::theRNG().state;
     std::mutex reporting;
-    int done = 0;
+    int done = look.stepsBefore;
     const int count = int(pairs.size());
     forEach(
         count,
         [&](int k) {
             // RANSAC draws from the thread's generator: a fixed state per pair keeps
             // the grouping the same whichever thread checks it.
-            cv::theRNG() = cv::RNG(seed + uint64(k));
+            cv::theRNG() = cv::RNG(look.seed + uint64_t(look.stepsBefore + k));
             const auto [a, b] = pairs[size_t(k)];
-            matcher.check(sketches[size_t(a)].features, sketches[size_t(b)].features,
-                          &reports[size_t(k)]);
+            const PhotoSketch &first = sketches[size_t(a)], &second = sketches[size_t(b)];
+            matcher.check(look.firstLook ? first.firstLook : first.features,
+                          look.firstLook ? second.firstLook : second.features, &reports[size_t(k)]);
         },
         [this] { return cancelled(); },
         [&] {
             const std::lock_guard<std::mutex> lock(reporting);
             ++done;
             if (progress)
-                progress(Stage::Comparing, done, count);
+                progress(Stage::Comparing, done, look.steps);
         });
     return reports;
 }

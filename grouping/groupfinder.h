@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -23,6 +24,13 @@
 // where the camera turned, a stack where the frames barely moved (a burst, an
 // exposure bracket), which is no panorama on its own.
 //
+// Two looks. The first compares every proposed pair by a few hundred features of
+// each photo, which confirms most overlaps at a small part of the cost. A pair
+// with little overlap keeps only a few dozen of them in common, too few for the
+// check, which counts inliers rather than shares of them; so each photo and the
+// one taken next, where the first look left them in different groups, are
+// compared again with all the features the stitch itself would find in them.
+//
 // Works on every core; can be stopped between any two photos or pairs.
 class GroupFinder
 {
@@ -30,6 +38,9 @@ public:
     struct Settings
     {
         FinderPolicy::Finder finder = defaultFinder();
+        // Features per photo of the first look: as many over a small copy's 0.2
+        // megapixels as the stitch keeps over the 1.3 it registers at.
+        int firstLookFeatures = 500;
         GeometricMatcher::Settings checks;
         NeighbourProposals::Settings proposals;
         // Frames that see at least this share of each other barely moved.
@@ -57,7 +68,8 @@ public:
         PhotoGroups::Grouping grouping;
         std::vector<int> unreadable; // files that are no photo the list takes
         std::vector<bool> brackets;  // per stack: its frames differ in exposure
-        int pairsChecked = 0;
+        int pairsChecked = 0;        // by the first look
+        int pairsLookedAgain = 0;    // by the second
         bool cancelled = false;
     };
 
@@ -84,9 +96,23 @@ public:
 
 private:
     bool cancelled() const { return cancelFlag && cancelFlag->load(std::memory_order_relaxed); }
-    std::vector<GeometricMatcher::Report>
-    check(const std::vector<PhotoSketch> &sketches,
-          const std::vector<std::pair<int, int>> &pairs) const;
+    struct Look
+    {
+        bool firstLook;  // which of a sketch's feature sets it compares
+        int stepsBefore; // progress already reported
+        int steps;       // progress to report in all
+        // RANSAC's generator starts each pair at seed plus the pair's step.
+        uint64_t seed;
+    };
+    std::vector<GeometricMatcher::Report> check(const std::vector<PhotoSketch> &sketches,
+                                                const std::vector<std::pair<int, int>> &pairs,
+                                                const Look &look) const;
+    static std::vector<std::pair<int, int>>
+    secondLookPairs(const std::vector<int> &order, const std::vector<std::pair<int, int>> &pairs,
+                    const std::vector<GroupFinder::Link> &links, const PhotoGroups &groups);
+    void link(PhotoGroups &groups, const std::vector<std::pair<int, int>> &pairs,
+              const std::vector<GeometricMatcher::Report> &reports,
+              std::vector<Link> *links = nullptr) const;
     bool isBracket(const std::vector<PhotoSketch> &sketches, const std::vector<int> &stack) const;
 
     Settings settings;

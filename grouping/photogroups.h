@@ -28,6 +28,8 @@ public:
 
     void linkPan(int a, int b);
     void linkStack(int a, int b);
+    // Whether the links so far put both photos in one group.
+    bool together(int a, int b) const { return root(a) == root(b); }
 
     // order: the photos to place (usually the order they were taken in); photos not
     // in it are in no list.

@@ -1,13 +1,15 @@
 #include "grouping/photosketch.h"
 
 #include "grouping/photopreview.h"
+#include "stitching/registration/featurebudget.h"
 #include "stitching/registration/featurefinder.h"
 #include "stitching/stitchprogress.h"
 
 #include <opencv2/core.hpp>
 
 PhotoSketch PhotoSketch::make(const QString &fileName, const FinderPolicy::Finder &finder,
-                              qint64 photoLimit, const std::atomic_bool *cancelled)
+                              int firstLookFeatures, qint64 photoLimit,
+                              const std::atomic_bool *cancelled)
 {
     PhotoSketch sketch;
     PhotoMetadata metadata;
@@ -24,6 +26,7 @@ PhotoSketch PhotoSketch::make(const QString &fileName, const FinderPolicy::Finde
     features.setParallel(false);
     StitchProgress quiet;
     sketch.features = features.find({grey}, quiet).front();
+    sketch.firstLook = FeatureBudget::prefix(sketch.features, firstLookFeatures);
     sketch.readable = true;
     return sketch;
 }

@@ -164,6 +164,17 @@ void TestGrouping::findsTheGroups_data()
         << QStringList() << QStringList{"e1", "e2", "e3"};
     QTest::newRow("a single photo")
         << QStringList{"s=boat/boat1.jpg@0"} << QStringList() << QStringList{"s"};
+    // Photos of 480 x 640 whose overlaps are narrow or poor in texture: the few
+    // hundred features of a first look leave too few in common to confirm them.
+    QTest::newRow("narrow overlaps of small photos")
+        << QStringList{"d2=denny/denny02.jpg@0", "d3=denny/denny03.jpg@4", "d5=denny/denny05.jpg@8",
+                       "d6=denny/denny06.jpg@12"}
+        << QStringList{"d2,d3", "d5,d6"} << QStringList();
+    // Two photos of one place taken one after the other that do not overlap: the
+    // second look they get must not join them either.
+    QTest::newRow("next to each other, no overlap")
+        << QStringList{"n1=no_overlap/prtn00.jpg@0", "n2=no_overlap/prtn09.jpg@5"} << QStringList()
+        << QStringList{"n1", "n2"};
     QTest::newRow("a single shot within a sweep")
         << QStringList{"a1=cathedral_a/a1.jpg@0", "a2=cathedral_a/a2.jpg@10", "s=boat/boat6.jpg@12",
                        "a3=cathedral_a/a3.jpg@20"}
