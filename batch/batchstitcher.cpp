@@ -43,6 +43,10 @@ int BatchStitcher::main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
+    // Runs killed while they composed by tiles (Ctrl+C, a scheduler's timeout) left
+    // their files in the cache folder; on a machine where the window never starts,
+    // no one else removes them.
+    CacheFolder::removeLeftovers();
     if (commandLine.detect()) {
         BatchDetector::Settings detection;
         detection.folder = QFileInfo(commandLine.detectFolder()).absoluteFilePath();

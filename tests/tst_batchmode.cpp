@@ -14,6 +14,7 @@
 #include "project/projectopener.h"
 #include "shell/startup.h"
 #include "stitching/photostitcher.h"
+#include "tiles/cachefile.h"
 #include "tiles/panoramaexport.h"
 #include "tiles/tiledimagebuilder.h"
 
@@ -180,6 +181,7 @@ private slots:
     void composesByTilesBeyondTheMemory();
     void wideJpegIsRefused_data();
     void wideJpegIsRefused();
+    void removesWhatAKilledRunLeft();
     void neverWritesOverAFile_data();
     void neverWritesOverAFile();
     void photosBecomePipesDuringTheRun_data();
@@ -755,6 +757,36 @@ void TestBatchMode::wideJpegIsRefused()
     QCOMPARE(writer.sizeOf(within), within.size());
     for (const char *name : {"wide.tif", "wide.png", "wide.bmp"})
         QCOMPARE(writer.refusal(name, QRect()), QString());
+}
+
+// A run killed while it composed by tiles leaves its files in the cache folder,
+// with a lock naming a process that ended; the next batch run removes them, as
+// the next start of the window does.
+void TestBatchMode::removesWhatAKilledRunLeft()
+{
+    QTemporaryDir cache;
+    const QString folder = cache.filePath("Quendrik/Lumivane/panoramas");
+    QVERIFY(QDir().mkpath(folder));
+    const QString stem = folder + "/" + CacheFile::prefix + "killed0000";
+    QProcess ended;
+    ended.start("true", QStringList());
+    QVERIFY(ended.waitForFinished());
+    QFile lock(stem + CacheFile::lockSuffix);
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write(QByteArray::number(ended.processId() ? ended.processId() : 999999) + "\nLumivane\n" +
+               QSysInfo::machineHostName().toUtf8() + "\n");
+    lock.close();
+    QFile tiles(stem + ".tif");
+    QVERIFY(tiles.open(QIODevice::WriteOnly));
+    tiles.write("the first tiles of a panorama");
+    tiles.close();
+    QCOMPARE(cachedFiles(cache.path()).size(), 2);
+
+    const Run run = runProgram(QStringList{"--stitch", "-o", dir.filePath("after-a-kill.jpg"),
+                                           shared("hill", "1.jpg"), shared("hill", "2.jpg")},
+                               QString(), QString(), cache.path());
+    QVERIFY2(run.status == QProcess::NormalExit && run.exitCode == 0, qPrintable(said(run)));
+    QCOMPARE(cachedFiles(cache.path()), QStringList());
 }
 
 void TestBatchMode::neverWritesOverAFile_data()
