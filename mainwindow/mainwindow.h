@@ -154,6 +154,7 @@ private:
     void startGrouping();
     void stopGroupingRun();
     bool groupingRunning() const;
+    void showGroupingOutcome(const QString &message, int timeout);
     // The rows Stitch would join now: the whole list, or, grouped, the panorama of
     // the selection, or the only one.
     QVector<int> rowsToStitch() const;
@@ -348,8 +349,10 @@ private:
     // Files refused by the loader, each still to be named in its own warning.
     QStringList unreadableFiles;
     bool reportingUnreadable = false;
-    // Photos of this load whose colour profile was set aside, told once it ends.
+    // Photos of this load whose colour profile was set aside, told once it ends;
+    // the notice stays beside what the search for panoramas then finds.
     QStringList profileSetAsideFiles;
+    QString profileNotice;
     // The list rows of the photos the running stitch joins, set before it starts,
     // and after it of the shown panorama's photos.
     QVector<int> stitchRows;

@@ -196,7 +196,7 @@ void MainWindow::groupingFinished(const GroupFinder::Result &result)
     if (!result.grouping.panoramas.empty() && imageList->selectedItems().isEmpty())
         imageList->setCurrentItem(items.at(result.grouping.panoramas.front().front()));
     const int found = int(result.grouping.panoramas.size());
-    statusBar()->showMessage(tr("Found %n panorama(s).", nullptr, found), 5000);
+    showGroupingOutcome(tr("Found %n panorama(s).", nullptr, found), 5000);
     updatePhotoCount();
     updateListActions();
 }
@@ -206,8 +206,19 @@ void MainWindow::cancelGrouping()
     if (!groupingRunning())
         return;
     stopGroupingRun();
-    statusBar()->showMessage(tr("Finding panoramas stopped"), 3000);
+    showGroupingOutcome(tr("Finding panoramas stopped"), 3000);
     updateListActions();
+}
+
+// A notice of the load the search started from would go unread if the search's
+// outcome replaced it a moment later: the two stay together until the next message.
+void MainWindow::showGroupingOutcome(const QString &message, int timeout)
+{
+    if (profileNotice.isEmpty())
+        statusBar()->showMessage(message, timeout);
+    else
+        statusBar()->showMessage(message + QLatin1Char(' ') + profileNotice);
+    profileNotice.clear();
 }
 
 void MainWindow::mergeGroups()

@@ -65,6 +65,8 @@ void MainWindow::loadingFinished()
     reportProfilesSetAside();
     // Every photo is in: the grouped list finds the panoramas among the new ones.
     startGrouping();
+    if (!groupingRunning())
+        profileNotice.clear();
     updateListActions();
     updatePhotoCount();
     // Not ready while the panoramas are still looked for among the photos.
@@ -78,10 +80,11 @@ void MainWindow::reportProfilesSetAside()
 {
     if (profileSetAsideFiles.isEmpty())
         return;
-    statusBar()->showMessage(
+    profileNotice =
         profileSetAsideFiles.size() == 1
             ? ColourProfile::setAsideNotice(QFileInfo(profileSetAsideFiles.first()).fileName())
-            : ColourProfile::setAsideNotice(int(profileSetAsideFiles.size())));
+            : ColourProfile::setAsideNotice(int(profileSetAsideFiles.size()));
+    statusBar()->showMessage(profileNotice);
     profileSetAsideFiles.clear();
 }
 

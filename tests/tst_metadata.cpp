@@ -573,11 +573,10 @@ void TestMetadata::profilesThatCannotBeTrusted()
         QVERIFY(!loaded[i].image.colorSpace().isValid());
         QVERIFY(loaded[i].image.colorSpace().iccProfile().isEmpty());
     }
-
 }
 
 // Once per load, in the status bar, named when it is one photo; a photo whose
-// profile is used says nothing.
+// profile is used says nothing. The panoramas found afterwards do not hide it.
 void TestMetadata::windowSaysOnceThatAProfileIsSetAside()
 {
     QTemporaryDir folder;
@@ -601,6 +600,17 @@ void TestMetadata::windowSaysOnceThatAProfileIsSetAside()
     QCOMPARE(t.imageList()->count(), 4);
     QCOMPARE(fresh->statusBar()->currentMessage(), ColourProfile::setAsideNotice(2));
     MainWindowTester::destroy(fresh);
+
+    // With the list grouped, what the search then finds keeps the notice beside it.
+    auto *grouped = new MainWindow;
+    MainWindowTester g(grouped);
+    g.groupAct()->setChecked(true);
+    g.imageLoader()->start(hillWithProfile(folder, "grouped", 1, cmyk));
+    QVERIFY(g.waitForGrouping());
+    QCOMPARE(grouped->statusBar()->currentMessage(),
+             QCoreApplication::translate("MainWindow", "Found %n panorama(s).", nullptr, 1) + ' ' +
+                 ColourProfile::setAsideNotice(QString("grouped2.jpg")));
+    MainWindowTester::destroy(grouped);
 }
 
 QTEST_MAIN(TestMetadata)
